@@ -46,6 +46,7 @@ TEST(MessageBox, WithoutADisplayLogsAndGivesTheConfiguredAnswer)
 
 TEST(MessageBox, HeadlessVideoDriverShowsNothing)
 {
+    const bool inTests = std::getenv("TORVANEL_TEST") != nullptr;
     unsetenv("TORVANEL_TEST");
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     plat::SetHeadlessMessageAnswer(MessageAnswer::No);
@@ -54,4 +55,6 @@ TEST(MessageBox, HeadlessVideoDriverShowsNothing)
               MessageAnswer::No);
     EXPECT_EQ(plat::DebugCaptured(), "Message box \"Q\": Keep? [No]\n");
     plat::SetHeadlessMessageAnswer(MessageAnswer::Ok);
+    if (inTests)
+        setenv("TORVANEL_TEST", "1", 1);
 }
