@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "resources/PakShim.h"
+#include "shell/GameLog.h"
 
 namespace ImageLib {
 
