@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "resources/PakShim.h"
+#include "resources/PakFile.h"
 #include "resources/ImageLib.h"
 
 namespace ImageLib {

@@ -7,7 +7,10 @@
 #include <thread>
 
 #include "ImageFixtures.h"
+#include "PakBuilder.h"
+#include "ScratchFolder.h"
 #include "resources/ImageLib.h"
+#include "resources/PakFile.h"
 
 using namespace ImageFixtures;
 namespace fs = std::filesystem;
@@ -108,6 +111,56 @@ TEST(ImageLoad, ACompanionAloneTakesTheComposeColour) {
     // With an extension the "_" suffix names no reader's file.
     WriteBytes(dir / "ship_.gif", GifBytes(spec));
     EXPECT_FALSE(ImageLib::LoadImageFile((dir / "ship.gif").string(), true));
+}
+
+TEST(ImageLoad, EveryFormatComesFromTheArchive) {
+    ScratchFolder folder("image-pak");
+    fs::path dir = FreshDir("load-pak-sources");
+    WriteSolidPng(dir / "a.png", 3, 2, 0x10, 0x20, 0x30);
+    WriteGreyPng(dir / "alpha.png", 3, 2, {1, 2, 3, 4, 5, 6});
+    WriteJpegFile(dir / "a.jpg", 8, 8, 1, std::vector<uint8_t>(64, 0x80));
+    WriteJpeg2000File(dir / "a.jp2", true, 5, 4, 1, std::vector<uint8_t>(20, 0x42));
+    WriteJpeg2000File(dir / "a.j2k", false, 5, 4, 1, std::vector<uint8_t>(20, 0x43));
+    GifSpec gif;
+    gif.width = 2;
+    gif.height = 1;
+    gif.globalTable = {0x00, 0x00, 0x00, 0x7F, 0x7F, 0x7F};
+    gif.indices = {1, 0};
+    WriteBytes(dir / "a.gif", GifBytes(gif));
+    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    paktest::WritePak(folder.Path("main.pak"),
+                      {{"images\\boat.png", text(ReadBytes(dir / "a.png"))},
+                       {"images\\_boat.png", text(ReadBytes(dir / "alpha.png"))},
+                       {"images\\photo.jpg", text(ReadBytes(dir / "a.jpg"))},
+                       {"images\\wave.jp2", text(ReadBytes(dir / "a.jp2"))},
+                       {"images\\wave2.j2k", text(ReadBytes(dir / "a.j2k"))},
+                       {"images\\flag.gif", text(ReadBytes(dir / "a.gif"))},
+                       {"images\\tile.tga", text(TgaBytes(1, 1, 0x28, {0x80402010}))}});
+    ImageLib::LoadJ2KLibrary();
+    PakInterface pak;
+    ASSERT_EQ(Lumo::FindSharedPakInterface(), &pak);
+    ASSERT_TRUE(pak.MountPak("main.pak"));
+
+    auto boat = ImageLib::LoadImageFile("Images\\Boat.png", true);
+    ASSERT_TRUE(boat);
+    EXPECT_EQ((std::vector<uint32_t>{0x01102030, 0x02102030, 0x03102030, 0x04102030,
+                                     0x05102030, 0x06102030}),
+              boat->mBits);
+    auto photo = ImageLib::LoadImageFile("images/photo", true);
+    ASSERT_TRUE(photo);
+    EXPECT_NEAR(0x80, int(photo->mBits[63] & 0xFF), 2);
+    auto wave = ImageLib::LoadImageFile("images\\wave", true);
+    ASSERT_TRUE(wave);
+    EXPECT_EQ(std::vector<uint32_t>(20, 0xFF424242), wave->mBits);
+    auto wave2 = ImageLib::LoadImageFile("images\\wave2.J2K", true);
+    ASSERT_TRUE(wave2);
+    EXPECT_EQ(std::vector<uint32_t>(20, 0xFF434343), wave2->mBits);
+    auto flag = ImageLib::LoadImageFile("images\\flag.gif", true);
+    ASSERT_TRUE(flag);
+    EXPECT_EQ((std::vector<uint32_t>{0xFF7F7F7F, 0xFF000000}), flag->mBits);
+    auto tile = ImageLib::LoadImageFile("images\\tile", true);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(std::vector<uint32_t>{0x80402010}, tile->mBits);
 }
 
 TEST(ImageLoad, GuardedHeightOfAMissingImage) {
