@@ -28,6 +28,16 @@ void WriteGreyPng(const fs::path& path, int width, int height, const std::vector
     WritePngFile(path, {width, height, PNG_COLOR_TYPE_GRAY, grey});
 }
 
+// Two pixels of a black and grey (0x7F) table.
+GifSpec BlackAndGreyGif(std::vector<uint8_t> indices) {
+    GifSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.globalTable = {0x00, 0x00, 0x00, 0x7F, 0x7F, 0x7F};
+    spec.indices = std::move(indices);
+    return spec;
+}
+
 TEST(ImageLoad, ANameWithoutExtensionTriesTheReadersInOrder) {
     fs::path dir = FreshDir("load-order");
     WriteJpegFile(dir / "boat.jpg", 8, 8, 1, std::vector<uint8_t>(64, 0x80));
@@ -86,11 +96,7 @@ TEST(ImageLoad, ACompanionOfAnotherSizeIsDropped) {
 
 TEST(ImageLoad, ACompanionAloneTakesTheComposeColour) {
     fs::path dir = FreshDir("load-alone");
-    GifSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.globalTable = {0x00, 0x00, 0x00, 0x7F, 0x7F, 0x7F};
-    spec.indices = {0, 1};
+    GifSpec spec = BlackAndGreyGif({0, 1});
     WriteBytes(dir / "boat_.gif", GifBytes(spec));
 
     auto boat = ImageLib::LoadImageFile((dir / "boat").string(), true);
@@ -121,13 +127,10 @@ TEST(ImageLoad, EveryFormatComesFromTheArchive) {
     WriteJpegFile(dir / "a.jpg", 8, 8, 1, std::vector<uint8_t>(64, 0x80));
     WriteJpeg2000File(dir / "a.jp2", true, 5, 4, 1, std::vector<uint8_t>(20, 0x42));
     WriteJpeg2000File(dir / "a.j2k", false, 5, 4, 1, std::vector<uint8_t>(20, 0x43));
-    GifSpec gif;
-    gif.width = 2;
-    gif.height = 1;
-    gif.globalTable = {0x00, 0x00, 0x00, 0x7F, 0x7F, 0x7F};
-    gif.indices = {1, 0};
-    WriteBytes(dir / "a.gif", GifBytes(gif));
-    auto text = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    WriteBytes(dir / "a.gif", GifBytes(BlackAndGreyGif({1, 0})));
+    auto text = [](const std::vector<uint8_t>& bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
     paktest::WritePak(folder.Path("main.pak"),
                       {{"images\\boat.png", text(ReadBytes(dir / "a.png"))},
                        {"images\\_boat.png", text(ReadBytes(dir / "alpha.png"))},
