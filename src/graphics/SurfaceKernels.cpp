@@ -643,18 +643,16 @@ struct Bilinear {
 
 enum class RotArith { Generic, Colourised, Spread565, Spread555, PerByte, Additive };
 
-template <typename T>
+template <typename T, RotArith Arith>
 void RotatedT(const plat::LockedPixels& s, const RotatedArea& ra, const ArgbSource& src, const Rgba& c,
-              RotArith arith, const Channels& ch)
+              const Channels& ch)
 {
     const Masks masks(s.format);
     const uint32_t rm = masks.m[0], gm = masks.m[1], bm = masks.m[2];
     const uint32_t kr = c.red * c.alpha / 255, kg = c.green * c.alpha / 255, kb = c.blue * c.alpha / 255;
     auto blend = [&](uint32_t d, Bilinear& b) -> uint32_t {
-        switch (arith) {
-        case RotArith::Generic:
-        case RotArith::Colourised: {
-            const bool colourised = arith == RotArith::Colourised;
+        if constexpr (Arith == RotArith::Generic || Arith == RotArith::Colourised) {
+            constexpr bool colourised = Arith == RotArith::Colourised;
             if (colourised) b.Scale(c.alpha);
             b.Sum();
             const uint32_t ia = 256 - b.A;
@@ -671,28 +669,24 @@ void RotatedT(const plat::LockedPixels& s, const RotatedArea& ra, const ArgbSour
             }
             return ((((d & bm) * ia) >> 8 & bm) + blue) | ((((d & gm) * ia) >> 8 & gm) + green) |
                    ((((d & rm) * ia) >> 8 & rm) + red);
-        }
-        case RotArith::Spread565:
-        case RotArith::Spread555: {
+        } else if constexpr (Arith == RotArith::Spread565 || Arith == RotArith::Spread555) {
             b.Sum();
-            const uint32_t spread = arith == RotArith::Spread565 ? kSpread565 : kSpread555;
+            constexpr uint32_t spread = Arith == RotArith::Spread565 ? kSpread565 : kSpread555;
             uint32_t D = Spread(d, spread);
             const uint32_t f = (256 - b.A) >> 3;
             const uint32_t S = ((b.RB() & 0xFF00FF00) | (b.SG() & 0xFF0000)) >> 8;
-            const uint32_t P = arith == RotArith::Spread565
+            const uint32_t P = Arith == RotArith::Spread565
                                    ? ((S & 0xFC00) << 11) + ((S >> 8) & 0xF800) + ((S >> 3) & 0x1F)
                                    : ((S & 0xF800) << 10) + ((S >> 9) & 0x7C00) + ((S >> 3) & 0x1F);
             D = (((D * f) >> 5) & spread) + P;
             return Fold(D) & 0xFFFF;
-        }
-        case RotArith::PerByte: {
+        } else if constexpr (Arith == RotArith::PerByte) {
             b.Sum();
             const uint32_t ia = 256 - b.A;
             const uint32_t RB = b.RB() & 0xFF00FF00;
             const uint32_t G = b.SG() & 0xFF0000;
             return ((((d & 0x00FF00FF) * ia + RB) >> 8) & 0x00FF00FF) | ((((d & 0x0000FF00) * ia + G) >> 8) & 0x0000FF00);
-        }
-        case RotArith::Additive: {
+        } else {
             b.Sum();
             const uint32_t sb = b.SB(), sg = b.SG(), sr = b.SR();
             const uint32_t red = ch.redClamp[((d & rm) >> ch.redShift) + (((sr >> (32 - ch.redBits)) * kr) >> 8)];
@@ -700,8 +694,6 @@ void RotatedT(const plat::LockedPixels& s, const RotatedArea& ra, const ArgbSour
             const uint32_t blue = ch.blueClamp[((d & bm) >> ch.blueShift) + ((sb * kb) >> (24 - ch.blueBits))];
             return (red << ch.redShift) | (green << ch.greenShift) | (blue << ch.blueShift);
         }
-        }
-        return d;
     };
 
     const double cs = std::cos(ra.angle), sn = std::sin(ra.angle);
@@ -878,10 +870,20 @@ void RotatedBilinear(const plat::LockedPixels& s, const RotatedArea& a, const Ar
         arith = RotArith::Spread555;
     else
         arith = RotArith::Generic;
-    if (bits == 16)
-        RotatedT<uint16_t>(s, a, src, c, arith, ch);
-    else
-        RotatedT<uint32_t>(s, a, src, c, arith, ch);
+    switch (arith) {
+    case RotArith::Generic:
+        return bits == 16 ? RotatedT<uint16_t, RotArith::Generic>(s, a, src, c, ch)
+                          : RotatedT<uint32_t, RotArith::Generic>(s, a, src, c, ch);
+    case RotArith::Colourised:
+        return bits == 16 ? RotatedT<uint16_t, RotArith::Colourised>(s, a, src, c, ch)
+                          : RotatedT<uint32_t, RotArith::Colourised>(s, a, src, c, ch);
+    case RotArith::Additive:
+        return bits == 16 ? RotatedT<uint16_t, RotArith::Additive>(s, a, src, c, ch)
+                          : RotatedT<uint32_t, RotArith::Additive>(s, a, src, c, ch);
+    case RotArith::Spread565: return RotatedT<uint16_t, RotArith::Spread565>(s, a, src, c, ch);
+    case RotArith::Spread555: return RotatedT<uint16_t, RotArith::Spread555>(s, a, src, c, ch);
+    case RotArith::PerByte: return RotatedT<uint32_t, RotArith::PerByte>(s, a, src, c, ch);
+    }
 }
 
 }  // namespace Lumo::SurfaceKernels
