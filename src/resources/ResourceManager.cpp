@@ -145,10 +145,16 @@ bool ResourceManager::ReadCommonAttributes(const XMLElement& element,
     return true;
 }
 
+template <class Res>
+Res* ResourceManager::ReadNewRecord(const XMLElement& element, ResMap& map) {
+    auto owned = std::make_unique<Res>();
+    Res* res = owned.get();
+    return ReadCommonAttributes(element, std::move(owned), map) ? res : nullptr;
+}
+
 bool ResourceManager::ReadImageElement(const XMLElement& element) {
-    auto owned = std::make_unique<ImageRes>();
-    ImageRes* res = owned.get();
-    if (!ReadCommonAttributes(element, std::move(owned), mImageMap)) return false;
+    ImageRes* res = ReadNewRecord<ImageRes>(element, mImageMap);
+    if (res == nullptr) return false;
 
     const Attributes& attributes = element.mAttributes;
     res->mPalletize = !Has(attributes, "nopal");
@@ -201,9 +207,8 @@ bool ResourceManager::ReadImageElement(const XMLElement& element) {
 }
 
 bool ResourceManager::ReadSoundElement(const XMLElement& element) {
-    auto owned = std::make_unique<SoundRes>();
-    SoundRes* res = owned.get();
-    if (!ReadCommonAttributes(element, std::move(owned), mSoundMap)) return false;
+    SoundRes* res = ReadNewRecord<SoundRes>(element, mSoundMap);
+    if (res == nullptr) return false;
 
     const Attributes& attributes = element.mAttributes;
     if (const std::string* v = Find(attributes, "volume")) {
@@ -218,9 +223,8 @@ bool ResourceManager::ReadSoundElement(const XMLElement& element) {
 }
 
 bool ResourceManager::ReadFontElement(const XMLElement& element) {
-    auto owned = std::make_unique<FontRes>();
-    FontRes* res = owned.get();
-    if (!ReadCommonAttributes(element, std::move(owned), mFontMap)) return false;
+    FontRes* res = ReadNewRecord<FontRes>(element, mFontMap);
+    if (res == nullptr) return false;
 
     const Attributes& attributes = element.mAttributes;
     if (const std::string* v = Find(attributes, "image")) res->mImagePath = *v;

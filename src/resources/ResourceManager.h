@@ -102,6 +102,7 @@ protected:
 
     bool ReadGroups();
 
+
     ResMap mImageMap;
     ResMap mSoundMap;
     ResMap mFontMap;
@@ -113,6 +114,11 @@ protected:
     std::string mDefaultIdPrefix;
     std::map<std::string, ResList> mResGroupMap;
     ResList* mCurResGroupList = nullptr;
+
+private:
+    // A new record of the kind with the common attributes read and filed; null on failure.
+    template <class Res>
+    Res* ReadNewRecord(const XMLElement& element, ResMap& map);
 };
 
 }  // namespace Lumo
