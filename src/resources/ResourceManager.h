@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "fonts/Font.h"
 #include "graphics/CelAnimInfo.h"
+#include "graphics/Image.h"
 
 namespace Lumo {
 
@@ -61,6 +63,8 @@ public:
     struct FontRes : BaseRes {
         FontRes() { mType = ResType_Font; }
 
+        std::unique_ptr<Font> mFont;    // null until loaded
+        std::unique_ptr<Image> mImage;  // the layer image of an image-plus-widths font
         std::string mImagePath;
         std::string mTags;
         bool mSysFont = false;
