@@ -207,6 +207,36 @@ TEST(ImageGif, DataEndingEarlyLeavesTheRestClear) {
     EXPECT_EQ(0u, image->mBits[63]);
 }
 
+TEST(ImageGif, MalformedCodesEndTheDecodingSafely) {
+    // Minimum code size 2: clear 4, end 5, first free code 6, 3-bit codes throughout.
+    struct Case {
+        const char* name;
+        std::vector<int> codes;
+        std::vector<uint32_t> expected;
+    };
+    const uint32_t red = FourColor(1);
+    const Case cases[] = {
+        // A table code straight after a clear would chain entry 6 to itself.
+        {"self-chain", {4, 6, 6, 6, 5}, {0, 0, 0, 0}},
+        {"beyond-free", {4, 1, 7, 1, 5}, {red, 0, 0, 0}},
+        {"end-code", {4, 1, 5, 1, 1}, {red, 0, 0, 0}},
+        {"clear-midway", {4, 1, 4, 2, 6, 5}, {red, FourColor(2), FourColor(2), FourColor(2)}},
+    };
+    fs::path dir = FreshDir("gif-malformed");
+    for (const Case& c : cases) {
+        GifSpec spec;
+        spec.width = 4;
+        spec.height = 1;
+        spec.globalTable = kFourColors;
+        spec.lzwData = GifRawCodes(2, 3, c.codes);
+        fs::path path = dir / (std::string(c.name) + ".gif");
+        WriteBytes(path, GifBytes(spec));
+        auto image = ImageLib::ReadGIF(path.string());
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(c.expected, image->mBits) << c.name;
+    }
+}
+
 TEST(ImageGif, RefusesBadFiles) {
     GifSpec spec;
     spec.width = 2;
