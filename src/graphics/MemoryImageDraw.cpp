@@ -23,59 +23,38 @@ int TruncToInt(double v) {
 // that 255 becomes 254.
 uint32_t PlaceChannel(uint32_t c, uint32_t mask) { return ((c * mask + (mask >> 1)) >> 8) & mask; }
 
-// Bresenham walk shared by the two line kernels; the normal kernel folds the start fraction
-// into its initial error. Rounding that would carry the walk past the end points' box stops it.
+// Bresenham walk shared by the two line kernels, along the major axis a while stepping the
+// minor axis b; the normal kernel folds the start fraction into its initial error. Rounding
+// that would carry the walk past the end points' box stops it.
 template <typename Plot>
 void WalkLine(double x1, double y1, double x2, double y2, bool foldFraction, Plot plot) {
     const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
     const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    double dx = x2 - x1, dy = y2 - y1;
-    if (std::fabs(dx) <= std::fabs(dy)) {
-        if (dy < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = x2 - x1;
-            dy = y2 - y1;
+    const bool yMajor = std::fabs(x2 - x1) <= std::fabs(y2 - y1);
+    double a1 = yMajor ? y1 : x1, b1 = yMajor ? x1 : y1;
+    double a2 = yMajor ? y2 : x2, b2 = yMajor ? x2 : y2;
+    if (a2 - a1 < 0) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    const double da = a2 - a1;
+    const int bstep = b2 - b1 < 0 ? -1 : 1;
+    const double db = std::fabs(b2 - b1);
+    auto outside = [&](int x, int y) { return x < minX || y < minY || x > maxX || y > maxY; };
+
+    int b = int(b1);
+    yMajor ? plot(b, int(a1)) : plot(int(a1), b);
+    const int inc1 = int(2 * db), inc2 = int((db - da) * 2);
+    int err = foldFraction ? int(inc1 * (b1 - int(b1)) + int(2 * db - da)) : int(2 * db - da);
+    for (int a = int(a1 + 1.0); a <= a2; ++a) {
+        if (err > 0) {
+            b += bstep;
+            err += inc2;
+            if (yMajor ? outside(b, a) : outside(a, b)) return;
+        } else {
+            err += inc1;
         }
-        const int xstep = dx < 0 ? -1 : 1;
-        dx = std::fabs(dx);
-        int x = int(x1);
-        plot(x, int(y1));
-        const int inc1 = int(2 * dx), inc2 = int((dx - dy) * 2);
-        int err = foldFraction ? int(inc1 * (x1 - int(x1)) + int(2 * dx - dy)) : int(2 * dx - dy);
-        for (int y = int(y1 + 1.0); y <= y2; ++y) {
-            if (err > 0) {
-                x += xstep;
-                err += inc2;
-                if (x < minX || y < minY || x > maxX || y > maxY) return;
-            } else {
-                err += inc1;
-            }
-            plot(x, y);
-        }
-    } else {
-        if (dx < 0) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-            dx = x2 - x1;
-            dy = y2 - y1;
-        }
-        const int ystep = dy < 0 ? -1 : 1;
-        dy = std::fabs(dy);
-        int y = int(y1);
-        plot(int(x1), y);
-        const int inc1 = int(2 * dy), inc2 = int((dy - dx) * 2);
-        int err = foldFraction ? int(inc1 * (y1 - int(y1)) + int(2 * dy - dx)) : int(2 * dy - dx);
-        for (int x = int(x1 + 1.0); x <= x2; ++x) {
-            if (err > 0) {
-                y += ystep;
-                err += inc2;
-                if (x < minX || y < minY || x > maxX || y > maxY) return;
-            } else {
-                err += inc1;
-            }
-            plot(x, y);
-        }
+        yMajor ? plot(b, a) : plot(a, b);
     }
 }
 

@@ -3,20 +3,11 @@
 #include <vector>
 
 #include "graphics/MemoryImage.h"
+#include "graphics/TestCanvas.h"
 
 using namespace Lumo;
 
 namespace {
-
-// An image filled with one value; its alpha flags follow its pixels.
-struct Canvas {
-    MemoryImage image{nullptr};
-    Canvas(int width, int height, uint32_t fill) {
-        std::vector<uint32_t> pixels(size_t(width) * height, fill);
-        image.SetPixels(pixels.data(), width, height, true);
-    }
-    uint32_t At(int x, int y) { return image.GetPixels()[y * image.mWidth + x]; }
-};
 
 void SetRow(MemoryImage& image, std::vector<uint32_t> pixels) {
     image.SetPixels(pixels.data(), int(pixels.size()), 1, true);
@@ -25,13 +16,13 @@ void SetRow(MemoryImage& image, std::vector<uint32_t> pixels) {
 }  // namespace
 
 TEST(MemoryImageDrawTest, FillsAreOpaqueCopiesOrSumThenShiftBlends) {
-    Canvas c(4, 4, 0xFF000000);
+    TestCanvas c(4, 4, 0xFF000000);
     c.image.FillRect(Rect(1, 1, 2, 2), gColorWhite, 0);
     EXPECT_EQ(c.At(1, 1), 0xFFFFFFFFu);
     EXPECT_EQ(c.At(2, 2), 0xFFFFFFFFu);
     EXPECT_EQ(c.At(3, 3), 0xFF000000u);
     // Additive fills are normal fills on a software image.
-    Canvas n(2, 1, 0xFF204060), a(2, 1, 0xFF204060);
+    TestCanvas n(2, 1, 0xFF204060), a(2, 1, 0xFF204060);
     n.image.FillRect(Rect(0, 0, 2, 1), Color(200, 100, 50, 100), 0);
     a.image.FillRect(Rect(0, 0, 2, 1), Color(200, 100, 50, 100), 1);
     EXPECT_EQ(n.At(0, 0), a.At(0, 0));
@@ -39,7 +30,7 @@ TEST(MemoryImageDrawTest, FillsAreOpaqueCopiesOrSumThenShiftBlends) {
     // (64 * 156 + 100 * 100) >> 8 = 78, blue (96 * 156 + 50 * 100) >> 8 = 78.
     EXPECT_EQ(n.At(0, 0), 0xFF614E4Eu);
     // Over a transparent pixel the source alpha and w = 255 result.
-    Canvas t(1, 1, 0x00000000);
+    TestCanvas t(1, 1, 0x00000000);
     t.image.FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255, 128), 0);
     EXPECT_EQ(t.At(0, 0), 0x80FEFEFEu);
     t.image.ClearRect(Rect(0, 0, 1, 1));
@@ -47,7 +38,7 @@ TEST(MemoryImageDrawTest, FillsAreOpaqueCopiesOrSumThenShiftBlends) {
 }
 
 TEST(MemoryImageDrawTest, LinesRoundChannelsAndWalkBresenham) {
-    Canvas c(30, 30, 0xFF000000);
+    TestCanvas c(30, 30, 0xFF000000);
     c.image.DrawLine(0, 0, 3, 3, gColorWhite, 0);
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(c.At(i, i), 0xFFFEFEFEu);
     EXPECT_EQ(c.At(1, 0), 0xFF000000u);
@@ -58,7 +49,7 @@ TEST(MemoryImageDrawTest, LinesRoundChannelsAndWalkBresenham) {
     EXPECT_EQ(c.At(21, 7), 0xFF000000u);
 
     // Both points inside one pixel: only that pixel.
-    Canvas p(6, 6, 0xFF000000);
+    TestCanvas p(6, 6, 0xFF000000);
     p.image.DrawLine(3.2, 3.3, 3.7, 3.9, gColorWhite, 0);
     int changed = 0;
     for (int y = 0; y < 6; ++y)
@@ -67,17 +58,17 @@ TEST(MemoryImageDrawTest, LinesRoundChannelsAndWalkBresenham) {
     EXPECT_EQ(p.At(3, 3), 0xFFFEFEFEu);
 
     // Translucent red over blue: P = 0xFF7F0000, blue 255 * 128 + 0x7F >> 8 = 127.
-    Canvas t(4, 4, 0xFF0000FF);
+    TestCanvas t(4, 4, 0xFF0000FF);
     t.image.DrawLine(0, 0, 3, 3, Color(255, 0, 0, 128), 0);
     EXPECT_EQ(t.At(0, 0), 0xFF7F007Fu);
 
-    Canvas add(4, 4, 0x80808080);
+    TestCanvas add(4, 4, 0x80808080);
     add.image.DrawLine(0, 0, 3, 3, Color(100, 50, 200, 255), 1);
     EXPECT_EQ(add.At(2, 2), 0xFFE4B2FFu);
 
     // A shallow line steps once in y: inc1 2, inc2 -6, err starts at -2 and steps
     // -2 -> 0 -> 2 (> 0: down) -> -4 -> -2.
-    Canvas s(10, 10, 0);
+    TestCanvas s(10, 10, 0);
     s.image.DrawLine(0, 0, 4, 1, gColorWhite, 0);
     std::vector<uint32_t> row0, row1;
     for (int x = 0; x < 5; ++x) {
@@ -90,7 +81,7 @@ TEST(MemoryImageDrawTest, LinesRoundChannelsAndWalkBresenham) {
 }
 
 TEST(MemoryImageDrawTest, SmoothLineBlendsEndsAndSkipsAdditive) {
-    Canvas c(6, 6, 0xFF000000);
+    TestCanvas c(6, 6, 0xFF000000);
     // acc = trunc(0.2 * 0.3 * 65536) = 3932, main weight 255 - 15 = 240, applied twice:
     // 255 * 240 >> 8 = 239, then (239 * 16 + 255 * 240) >> 8 = 254.
     c.image.DrawLineSmooth(3.2, 3.3, 3.7, 3.9, gColorWhite, 0);
@@ -104,19 +95,19 @@ TEST(MemoryImageDrawTest, SmoothLineBlendsEndsAndSkipsAdditive) {
     EXPECT_EQ(c.At(0, 0), 0xFF000000u);
 
     // Integer end points along a 45 degree diagonal: full weight on the diagonal, none beside.
-    Canvas d(6, 6, 0xFF000000);
+    TestCanvas d(6, 6, 0xFF000000);
     d.image.DrawLineSmooth(0, 0, 4, 4, gColorWhite, 0);
     for (int i = 0; i <= 4; ++i) EXPECT_EQ(d.At(i, i), 0xFFFEFEFEu) << i;
     EXPECT_EQ(d.At(1, 0), 0xFF000000u);
     // A leftward line at column 0 never writes outside the image.
-    Canvas e(3, 6, 0xFF000000);
+    TestCanvas e(3, 6, 0xFF000000);
     e.image.DrawLineSmooth(2.5, 0, 0, 5.5, gColorWhite, 0);
     EXPECT_EQ(e.image.mPixels[18], MemoryImage::kGuardWord);
 }
 
 TEST(MemoryImageDrawTest, NormalBlitPaths) {
     // Run path: opaque destination, white colour.
-    Canvas dest(310, 1, 0xFF0000FF);
+    TestCanvas dest(310, 1, 0xFF0000FF);
     MemoryImage src(nullptr);
     std::vector<uint32_t> row(300, 0xFF123456);
     row.push_back(0x80FF0000);
@@ -150,7 +141,7 @@ TEST(MemoryImageDrawTest, NormalBlitPaths) {
         {"transparent source", 0x00FFFFFF, 0x80000000, gColorWhite, 0x80000000},
     };
     for (const Case& c : cases) {
-        Canvas d(1, 1, c.dest);
+        TestCanvas d(1, 1, c.dest);
         MemoryImage s(nullptr);
         SetRow(s, {c.source});
         d.image.CopyImage(&s, 0, 0, Rect(0, 0, 1, 1), c.color, 0);
@@ -162,7 +153,7 @@ TEST(MemoryImageDrawTest, PalettizedSourceBlitsLikeItsPixels) {
     MemoryImage src(nullptr);
     SetRow(src, {0xFF102030, 0x80FF0000, 0x00000000, 0xFF102030});
     ASSERT_TRUE(src.ConvertToPalette());
-    Canvas dest(4, 1, 0xFF0000FF);
+    TestCanvas dest(4, 1, 0xFF0000FF);
     dest.image.CopyImage(&src, 0, 0, Rect(0, 0, 4, 1), gColorWhite, 0);
     EXPECT_EQ(dest.At(0, 0), 0xFF102030u);
     EXPECT_EQ(dest.At(1, 0), 0xFF7F007Fu);
@@ -189,7 +180,7 @@ TEST(MemoryImageDrawTest, AdditiveBlitSaturatesAndKeepsDestinationAlpha) {
         {"transparent adds", {0x00FFFFFF, 0xFF000000}, 0xFF000000, gColorWhite, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
-        Canvas d(int(c.source.size()), 1, c.dest);
+        TestCanvas d(int(c.source.size()), 1, c.dest);
         MemoryImage s(nullptr);
         SetRow(s, c.source);
         d.image.CopyImage(&s, 0, 0, Rect(0, 0, int(c.source.size()), 1), c.color, 1);
@@ -198,7 +189,7 @@ TEST(MemoryImageDrawTest, AdditiveBlitSaturatesAndKeepsDestinationAlpha) {
 }
 
 TEST(MemoryImageDrawTest, BlitOfAnImageThatIsNotSoftwareDrawsNothing) {
-    Canvas d(2, 2, 0xFF000000);
+    TestCanvas d(2, 2, 0xFF000000);
     Image plain;
     plain.mWidth = plain.mHeight = 2;
     const uint32_t before = d.image.mChangeCounter;

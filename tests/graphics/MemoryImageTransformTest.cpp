@@ -6,23 +6,11 @@
 
 #include "graphics/MemoryImage.h"
 #include "graphics/SoftwareTriangles.h"
+#include "graphics/TestCanvas.h"
 
 using namespace Lumo;
 
 namespace {
-
-struct Canvas {
-    MemoryImage image{nullptr};
-    Canvas(int width, int height, uint32_t fill) {
-        std::vector<uint32_t> pixels(size_t(width) * height, fill);
-        image.SetPixels(pixels.data(), width, height, true);
-    }
-    uint32_t At(int x, int y) { return image.GetPixels()[y * image.mWidth + x]; }
-    std::vector<uint32_t> Pixels() {
-        const uint32_t* p = image.GetPixels();
-        return std::vector<uint32_t>(p, p + image.PixelCount());
-    }
-};
 
 const Rect kClip(0, 0, 1280, 720);
 
@@ -30,8 +18,8 @@ const Rect kClip(0, 0, 1280, 720);
 
 TEST(MemoryImageTransformTest, FloatBlitAtIntegerPositionLeavesEdgesAndFiltersFraction) {
     // fx = fy = 1: a00 = 255 * 65534 >> 16 = 254 = A, channels 255 * 254 >> 8 = 253.
-    Canvas src(4, 3, 0xFFFFFFFF);
-    Canvas whole(10, 10, 0xFF000000);
+    TestCanvas src(4, 3, 0xFFFFFFFF);
+    TestCanvas whole(10, 10, 0xFF000000);
     whole.image.CopyImageAtFloat(&src.image, 2.0f, 2.0f, Rect(0, 0, 4, 3), Rect(0, 0, 10, 10),
                                  gColorWhite, 0);
     for (int y = 0; y < 10; ++y) {
@@ -41,7 +29,7 @@ TEST(MemoryImageTransformTest, FloatBlitAtIntegerPositionLeavesEdgesAndFiltersFr
         }
     }
     // Half a pixel to the right: columns 1 to 3 of the bounds, weights 127 + 127.
-    Canvas half(10, 10, 0xFF000000);
+    TestCanvas half(10, 10, 0xFF000000);
     half.image.CopyImageAtFloat(&src.image, 2.5f, 2.0f, Rect(0, 0, 4, 3), Rect(0, 0, 10, 10),
                                 gColorWhite, 0);
     EXPECT_NE(half.Pixels(), whole.Pixels());
@@ -68,8 +56,8 @@ TEST(MemoryImageTransformTest, RotatedPixelFormulas) {
         {"additive colourized", 0xFFFFFFFF, 0x00000000, Color(255, 0, 0, 255), 1, 0x00FC0000},
     };
     for (const Case& c : cases) {
-        Canvas src(3, 3, c.source);
-        Canvas d(5, 5, c.dest);
+        TestCanvas src(3, 3, c.source);
+        TestCanvas d(5, 5, c.dest);
         d.image.CopyImageRotated(&src.image, 1, 1, Rect(0, 0, 3, 3), kClip, c.color, c.mode, 0.0,
                                  0, 0);
         EXPECT_EQ(d.At(2, 1), c.expected) << c.name;
@@ -89,7 +77,7 @@ TEST(MemoryImageTransformTest, RotatedWalkNeverReadsOutsideTheSourceRectangle) {
     const double quarter = std::numbers::pi / 2;
     for (double angle : {0.0, 0.3, 1.0, quarter, 2.0, 3.0, -0.7, -quarter, 4.5}) {
         for (float offset : {0.0f, 0.25f, 0.5f}) {
-            Canvas d(120, 120, 0xFF000000);
+            TestCanvas d(120, 120, 0xFF000000);
             d.image.CopyImageRotated(&src, 40 + offset, 50 + offset * 2, Rect(7, 5, 26, 20),
                                      Rect(0, 0, 120, 120), gColorWhite, 0, angle, 13, 10);
             int drawn = 0;
@@ -120,8 +108,8 @@ TEST(MemoryImageTransformTest, RotatedBoundsAreClippedAndEmptyDrawsNothing) {
     EXPECT_NEAR(bounds.mHeight, 4, 1e-5);
     EXPECT_FALSE(MemoryImage::GetRotatedBounds(-20, 0, Rect(0, 0, 4, 2), kClip, 0.0, bounds, 0, 0));
 
-    Canvas src(4, 4, 0xFFFFFFFF);
-    Canvas d(4, 4, 0xFF000000);
+    TestCanvas src(4, 4, 0xFFFFFFFF);
+    TestCanvas d(4, 4, 0xFF000000);
     const uint32_t before = d.image.mChangeCounter;
     d.image.CopyImageRotated(&src.image, -20, 0, Rect(0, 0, 4, 4), kClip, gColorWhite, 0, 0.0, 0, 0);
     EXPECT_EQ(d.image.mChangeCounter, before);
@@ -151,7 +139,7 @@ TEST(MemoryImageTransformTest, FastStretchSamplesNearestAndOnlyInWhite) {
     MemoryImage src(nullptr);
     const uint32_t row[] = {0xFFFF0000, 0x8000FF00};
     src.SetPixels(row, 2, 1, true);
-    Canvas d(4, 2, 0xFF000000);
+    TestCanvas d(4, 2, 0xFF000000);
     d.image.CopyImageStretched(&src, Rect(0, 0, 4, 2), Rect(0, 0, 2, 1), kClip,
                                Color(255, 255, 255, 254), 0, true);
     EXPECT_EQ(d.At(0, 0), 0xFF000000u);  // not white: nothing
@@ -168,7 +156,7 @@ TEST(MemoryImageTransformTest, FilteredStretchTwoPasses) {
     src.SetPixels(row, 2, 1, true);
     // Magnify 2 -> 4, step 1/3: left weights 257, 171, 85, then the black pixel; vertical
     // weight 256; channels (V * 255) >> 8 over an opaque destination.
-    Canvas d(4, 1, 0xFF000000);
+    TestCanvas d(4, 1, 0xFF000000);
     d.image.CopyImageStretched(&src, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), kClip, gColorWhite, 0,
                                false);
     EXPECT_EQ(d.Pixels(), (std::vector<uint32_t>{0xFFFEFEFE, 0xFFA9A9A9, 0xFF535353, 0xFF000000}));
@@ -177,7 +165,7 @@ TEST(MemoryImageTransformTest, FilteredStretchTwoPasses) {
     MemoryImage wide(nullptr);
     const uint32_t four[] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000};
     wide.SetPixels(four, 4, 1, true);
-    Canvas m(2, 1, 0xFF000000);
+    TestCanvas m(2, 1, 0xFF000000);
     m.image.CopyImageStretched(&wide, Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), kClip, gColorWhite, 0,
                                false);
     EXPECT_EQ(m.Pixels(), (std::vector<uint32_t>{0xFFFEFEFE, 0xFF000000}));
@@ -187,7 +175,7 @@ TEST(MemoryImageTransformTest, FilteredStretchTwoPasses) {
     MemoryImage corner(nullptr);
     const uint32_t quad[] = {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFF000000};
     corner.SetPixels(quad, 2, 2, true);
-    Canvas one(4, 4, 0xFF000000);
+    TestCanvas one(4, 4, 0xFF000000);
     one.image.CopyImageStretched(&corner, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 1, 1),
                                  gColorWhite, 0, false);
     EXPECT_EQ(one.At(0, 0), 0xFFFEFEFEu);
@@ -197,7 +185,7 @@ TEST(MemoryImageTransformTest, FilteredStretchTwoPasses) {
     MemoryImage clear(nullptr);
     const uint32_t none[] = {0x00FFFFFF, 0x00FFFFFF};
     clear.SetPixels(none, 2, 1, true);
-    Canvas t(4, 1, 0xFF102030);
+    TestCanvas t(4, 1, 0xFF102030);
     t.image.CopyImageStretched(&clear, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), kClip, gColorWhite,
                                0, false);
     t.image.CopyImageStretched(&src, Rect(0, 0, 4, 1), Rect(1, 0, 2, 1), kClip, gColorWhite, 0,
@@ -206,7 +194,7 @@ TEST(MemoryImageTransformTest, FilteredStretchTwoPasses) {
 }
 
 TEST(MemoryImageTransformTest, CoverageSpansWeightTheColourAndStayAligned) {
-    Canvas d(8, 3, 0xFF000000);
+    TestCanvas d(8, 3, 0xFF000000);
     // Coverage map origin (2, 1), pitch 4; a = ((coverage + 1) * 255) >> 8.
     const uint8_t coverage[] = {0, 255, 127, 0, 9, 9, 9, 9};
     const CoverageSpan span{1, 2, 4};
@@ -240,8 +228,8 @@ TEST(SoftwareTrianglesTest, ClipKeepsEdgesInclusive) {
 }
 
 TEST(SoftwareTrianglesTest, MatrixBlitAndTrianglesLeaveThePixelsUnchanged) {
-    Canvas src(8, 8, 0x80FFFFFF);
-    Canvas d(16, 16, 0xFF102030);
+    TestCanvas src(8, 8, 0x80FFFFFF);
+    TestCanvas d(16, 16, 0xFF102030);
     Matrix3 m;
     m.Rotate(0.5f);
     const uint32_t before = d.image.mChangeCounter;
