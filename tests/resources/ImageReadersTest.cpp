@@ -38,7 +38,8 @@ std::vector<uint32_t> ColorBlocks(int width, int height) {
     static const uint32_t kColors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF40};
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back(kColors[(x / 16) % 2 + 2 * ((y / 16) % 2)]);
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(kColors[(x / 16) % 2 + 2 * ((y / 16) % 2)]);
     return pixels;
 }
 
@@ -145,7 +146,9 @@ TEST(ImageGif, TransparentIndexGivesZeroAndTheLocalTableWins) {
     ASSERT_TRUE(image);
     std::vector<uint32_t> expected;
     for (uint8_t index : spec.indices)
-        expected.push_back(index == 5 ? 0 : 0xFF000000u | (index << 16) | (2 * index << 8) | 3 * index);
+        expected.push_back(index == 5 ? 0
+                                      : 0xFF000000u | (index << 16) | (2 * index << 8) |
+                                            3 * index);
     EXPECT_EQ(expected, image->mBits);
 }
 
