@@ -496,4 +496,36 @@ bool DemoStream::Load(const std::string& path, const std::string& productVersion
     return true;
 }
 
+void ReplaySyncBuffer(const DemoSync& sync, Buffer& buffer)
+{
+    if (sync.Recording()) {
+        const char* data = reinterpret_cast<const char*>(buffer.GetData());
+        sync.stream->RecordSyncBuffer(sync.updateCount,
+                                      data ? std::string(data, static_cast<size_t>(buffer.GetDataLength()))
+                                           : std::string());
+    } else if (sync.Replaying()) {
+        const std::string bytes = sync.stream->ReplaySyncBuffer(sync.updateCount);
+        buffer.Clear();
+        buffer.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+}
+
+void ReplaySyncString(const DemoSync& sync, std::string& text)
+{
+    Buffer buffer;
+    buffer.WriteString(text);
+    ReplaySyncBuffer(sync, buffer);
+    buffer.RewindRead();
+    text = buffer.ReadString();
+}
+
+void ReplaySyncBool(const DemoSync& sync, bool& value)
+{
+    Buffer buffer;
+    buffer.WriteBoolean(value);
+    ReplaySyncBuffer(sync, buffer);
+    buffer.RewindRead();
+    value = buffer.ReadBoolean();
+}
+
 }  // namespace Lumo

@@ -156,4 +156,25 @@ private:
     void ReadPayload(DemoCommand& command);
 };
 
+// Where a synchronised operation (registry, file read, HTTP poll, synchronised buffer) stands
+// in a demo run: it records its result, replays the recorded one, or runs untouched.
+struct DemoSync {
+    DemoStream* stream = nullptr;
+    bool recording = false;
+    bool playback = false;
+    // Once the player confirmed leaving, playback stops reading synchronised results.
+    bool exitConfirmed = false;
+    uint32_t updateCount = 0;
+
+    bool Recording() const { return stream && recording; }
+    bool Replaying() const { return stream && playback && !exitConfirmed; }
+};
+
+// Recording: appends the buffer's bytes to the stream. Playback: replaces the buffer's
+// content by the recorded bytes (left as it is once the exit was confirmed).
+void ReplaySyncBuffer(const DemoSync& sync, Buffer& buffer);
+// The same for one string or one bool, written into a buffer as a string or a byte.
+void ReplaySyncString(const DemoSync& sync, std::string& text);
+void ReplaySyncBool(const DemoSync& sync, bool& value);
+
 }  // namespace Lumo
