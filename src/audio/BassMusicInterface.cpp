@@ -131,16 +131,8 @@ void BassMusicInterface::Update()
     for (auto& [id, song] : mSongs) {
         if (song.fadeStep == 0)
             continue;
-        song.volume += song.fadeStep;
-        if (song.volume > song.volumeLimit) {
-            song.volume = song.volumeLimit;
-            song.fadeStep = 0;
-        } else if (song.volume < 0) {
-            song.volume = 0;
-            song.fadeStep = 0;
-            if (song.stopWhenFaded)
-                song.Channel()->Stop();
-        }
+        if (song.AdvanceFade())
+            song.Channel()->Stop();
         ApplyVolume(song);
     }
 }

@@ -2,6 +2,7 @@
 // channel of the mixer, with fades advanced once per update.
 #pragma once
 #include "audio/MusicInterface.h"
+#include "audio/SongFade.h"
 #include "platform/MusicChannel.h"
 
 #include <map>
@@ -9,13 +10,9 @@
 
 namespace Lumo {
 
-struct BassSongInfo {
+struct BassSongInfo : SongFade {
     std::unique_ptr<plat::MusicChannel> module;
     std::unique_ptr<plat::MusicChannel> stream;
-    double volume = 0.0;
-    double fadeStep = 0.0;  // added to the volume by each update
-    double volumeLimit = 1.0;
-    bool stopWhenFaded = false;
 
     plat::MusicChannel* Channel() const { return module ? module.get() : stream.get(); }
 };

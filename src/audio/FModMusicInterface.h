@@ -3,6 +3,7 @@
 // Each song plays on its own channel of the mixer.
 #pragma once
 #include "audio/MusicInterface.h"
+#include "audio/SongFade.h"
 #include "platform/MusicChannel.h"
 
 #include <map>
@@ -10,14 +11,10 @@
 
 namespace Lumo {
 
-struct FModSongInfo {
+struct FModSongInfo : SongFade {
     plat::SoundBufferPtr sample;                   // a sample song's data, or null
     std::unique_ptr<plat::MusicChannel> channel;   // the sample's channel, or null
     std::unique_ptr<plat::MusicChannel> module;    // a module song, or null
-    double volume = 0.0;
-    double fadeStep = 0.0;
-    double volumeLimit = 1.0;
-    bool stopWhenFaded = false;
     bool loop = false;  // whether a sample song loops
 
     plat::MusicChannel* Channel() const { return module ? module.get() : channel.get(); }
