@@ -14,18 +14,6 @@ BassMusicInterface::BassMusicInterface(std::shared_ptr<plat::Mixer> mixer)
 
 BassMusicInterface::~BassMusicInterface() = default;
 
-BassSongInfo* BassMusicInterface::Find(int id)
-{
-    auto it = mSongs.find(id);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-const BassSongInfo* BassMusicInterface::FindSong(int id) const
-{
-    auto it = mSongs.find(id);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
 void BassMusicInterface::ApplyVolume(BassSongInfo& song)
 {
     song.Channel()->SetVolume(int(song.volume * 100));
@@ -118,41 +106,6 @@ void BassMusicInterface::FadeOutSong(int id, bool stopWhenFaded, double speed)
     song->stopWhenFaded = stopWhenFaded;
 }
 
-void BassMusicInterface::FadeOutAllSongs(bool stopWhenFaded, double speed)
-{
-    for (auto& [id, song] : mSongs) {
-        song.fadeStep = -speed;
-        song.stopWhenFaded = stopWhenFaded;
-    }
-}
-
-void BassMusicInterface::Update()
-{
-    for (auto& [id, song] : mSongs) {
-        if (song.fadeStep == 0)
-            continue;
-        if (song.AdvanceFade())
-            song.Channel()->Stop();
-        ApplyVolume(song);
-    }
-}
-
-void BassMusicInterface::StopSong(int id)
-{
-    if (BassSongInfo* song = Find(id)) {
-        song->volume = 0;
-        song->Channel()->Stop();
-    }
-}
-
-void BassMusicInterface::StopAllSongs()
-{
-    for (auto& [id, song] : mSongs) {
-        song.volume = 0;
-        song.Channel()->Stop();
-    }
-}
-
 void BassMusicInterface::UnloadSong(int id)
 {
     StopSong(id);
@@ -163,12 +116,6 @@ void BassMusicInterface::UnloadAllSongs()
 {
     StopAllSongs();
     mSongs.clear();
-}
-
-void BassMusicInterface::PauseSong(int id)
-{
-    if (BassSongInfo* song = Find(id))
-        song->Channel()->Pause();
 }
 
 void BassMusicInterface::ResumeSong(int id)
@@ -189,14 +136,6 @@ void BassMusicInterface::ResumeAllSongs()
     for (auto& [id, song] : mSongs)
         if (song.Channel()->GetStatus() == plat::MusicChannel::Status::Paused)
             song.Channel()->Play(false);
-}
-
-void BassMusicInterface::SetSongVolume(int id, double volume)
-{
-    if (BassSongInfo* song = Find(id)) {
-        song->volume = volume;
-        ApplyVolume(*song);
-    }
 }
 
 void BassMusicInterface::SetSongVolumeLimit(int id, double limit)

@@ -15,19 +15,7 @@ FModMusicInterface::FModMusicInterface(std::shared_ptr<plat::Mixer> mixer)
 
 FModMusicInterface::~FModMusicInterface() = default;
 
-FModSongInfo* FModMusicInterface::Find(int id)
-{
-    auto it = mSongs.find(id);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-const FModSongInfo* FModMusicInterface::FindSong(int id) const
-{
-    auto it = mSongs.find(id);
-    return it == mSongs.end() ? nullptr : &it->second;
-}
-
-void FModMusicInterface::ApplyVolume(FModSongInfo& song) const
+void FModMusicInterface::ApplyVolume(FModSongInfo& song)
 {
     const int scale = song.module ? mModuleVolumeScale : mSampleVolumeScale;
     song.Channel()->SetVolume(int(mMasterVolume * song.volume * scale));
@@ -158,60 +146,11 @@ void FModMusicInterface::FadeOutSong(int id, bool stopWhenFaded, double speed)
     }
 }
 
-void FModMusicInterface::FadeOutAllSongs(bool stopWhenFaded, double speed)
-{
-    for (auto& [id, song] : mSongs) {
-        song.fadeStep = -speed;
-        song.stopWhenFaded = stopWhenFaded;
-    }
-}
-
-void FModMusicInterface::Update()
-{
-    for (auto& [id, song] : mSongs) {
-        if (song.fadeStep == 0)
-            continue;
-        if (song.AdvanceFade())
-            song.Channel()->Stop();
-        ApplyVolume(song);
-    }
-}
-
-void FModMusicInterface::StopSong(int id)
-{
-    if (FModSongInfo* song = Find(id)) {
-        song->volume = 0;
-        song->Channel()->Stop();
-    }
-}
-
-void FModMusicInterface::StopAllSongs()
-{
-    for (auto& [id, song] : mSongs) {
-        song.volume = 0;
-        song.Channel()->Stop();
-    }
-}
-
-void FModMusicInterface::PauseSong(int id)
-{
-    if (FModSongInfo* song = Find(id))
-        song->Channel()->Pause();
-}
-
 void FModMusicInterface::ResumeSong(int id)
 {
     FModSongInfo* song = Find(id);
     if (song && song->Channel()->GetStatus() == plat::MusicChannel::Status::Paused)
         song->Channel()->Play(false);
-}
-
-void FModMusicInterface::SetSongVolume(int id, double volume)
-{
-    if (FModSongInfo* song = Find(id)) {
-        song->volume = volume;
-        ApplyVolume(*song);
-    }
 }
 
 void FModMusicInterface::SetMasterMusicVolume(double volume)

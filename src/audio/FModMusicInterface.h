@@ -2,11 +2,9 @@
 // or an intro joined to a loop) with a plain WAV copy of each decode in the cache folder.
 // Each song plays on its own channel of the mixer.
 #pragma once
-#include "audio/MusicInterface.h"
-#include "audio/SongFade.h"
+#include "audio/SongTablePlayer.h"
 #include "platform/MusicChannel.h"
 
-#include <map>
 #include <memory>
 
 namespace Lumo {
@@ -20,7 +18,7 @@ struct FModSongInfo : SongFade {
     plat::MusicChannel* Channel() const { return module ? module.get() : channel.get(); }
 };
 
-class FModMusicInterface : public MusicInterface {
+class FModMusicInterface : public SongTablePlayer<FModSongInfo> {
 public:
     // A null mixer (no audio device) loads no songs.
     explicit FModMusicInterface(std::shared_ptr<plat::Mixer> mixer);
@@ -28,17 +26,11 @@ public:
 
     bool LoadSong(int id, const std::string& fileName) override;
     void PlaySong(int id, int offset, bool noLoop) override;
-    void StopSong(int id) override;
-    void PauseSong(int id) override;
     void ResumeSong(int id) override;
-    void StopAllSongs() override;
     void FadeInSong(int id, int offset, double speed, bool noLoop) override;
     void FadeOutSong(int id, bool stopWhenFaded, double speed) override;
-    void FadeOutAllSongs(bool stopWhenFaded, double speed) override;
-    void SetSongVolume(int id, double volume) override;
     bool IsSongPlaying(int id) override;
     void SetMasterMusicVolume(double volume) override;
-    void Update() override;
     // The intro plays once, then the loop file repeats when loop is set.
     virtual bool LoadSongFromIntroAndLoop(int id, const std::string& introFile,
                                           const std::string& loopFile, bool loop);
@@ -47,16 +39,13 @@ public:
     // The decoded sample of a name without extension: its cache copy when there is one,
     // else the name's ".ogg" file, which is then copied into the cache.
     plat::SoundBufferPtr ReadSampleFile(const std::string& name);
-    const FModSongInfo* FindSong(int id) const;
 
 private:
-    FModSongInfo* Find(int id);
-    void ApplyVolume(FModSongInfo& song) const;
+    void ApplyVolume(FModSongInfo& song) override;
     bool AddSampleSong(int id, plat::SoundBufferPtr sample, size_t loopStart, bool loop);
     static void StartSample(FModSongInfo& song);
 
     std::shared_ptr<plat::Mixer> mMixer;
-    std::map<int, FModSongInfo> mSongs;
     double mMasterVolume = 1.0;
     int mSampleVolumeScale = 100;
     int mModuleVolumeScale = 100;
