@@ -34,6 +34,18 @@ public:
     const uint8_t* Data() const { return mData.data(); }
     size_t Size() const { return mData.size(); }
     size_t Frames() const { return mData.size() / mFormat.BlockAlign(); }
+    // One frame as signed 16-bit left and right; a mono frame feeds both sides.
+    void ReadFrame(size_t index, int32_t& left, int32_t& right) const
+    {
+        const uint8_t* p = mData.data() + index * mFormat.BlockAlign();
+        if (mFormat.bits == 8) {
+            left = (int32_t(p[0]) - 128) * 256;
+            right = mFormat.channels == 2 ? (int32_t(p[1]) - 128) * 256 : left;
+        } else {
+            left = int16_t(uint16_t(p[0] | (p[1] << 8)));
+            right = mFormat.channels == 2 ? int16_t(uint16_t(p[2] | (p[3] << 8))) : left;
+        }
+    }
 
 private:
     SoundFormat mFormat;

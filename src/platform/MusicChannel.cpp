@@ -149,21 +149,13 @@ public:
 
     size_t Decode(int16_t* stereo, size_t frames) override
     {
-        const SoundFormat& f = mSample->Format();
         const size_t count = mSample->Frames();
         size_t done = 0;
         for (; done < frames && mPosition < count; ++done, ++mPosition) {
-            const uint8_t* p = mSample->Data() + mPosition * f.BlockAlign();
-            int16_t l, r;
-            if (f.bits == 8) {
-                l = int16_t((p[0] - 128) * 256);
-                r = f.channels == 2 ? int16_t((p[1] - 128) * 256) : l;
-            } else {
-                l = int16_t(uint16_t(p[0] | (p[1] << 8)));
-                r = f.channels == 2 ? int16_t(uint16_t(p[2] | (p[3] << 8))) : l;
-            }
-            stereo[done * 2] = l;
-            stereo[done * 2 + 1] = r;
+            int32_t left, right;
+            mSample->ReadFrame(mPosition, left, right);
+            stereo[done * 2] = int16_t(left);
+            stereo[done * 2 + 1] = int16_t(right);
         }
         return done;
     }
