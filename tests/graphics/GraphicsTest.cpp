@@ -189,6 +189,22 @@ TEST(GraphicsTest, TransformedDrawingTakesTheSimplestRoute) {
                                         "rot40.000000,45.000000(0,0,20,10)10.000000,5.000000"}));
 }
 
+TEST(GraphicsTest, NineSliceTilesEdgesAndCentreCutByClips) {
+    RecordingImage dest(1280, 720);
+    RecordingImage src(9, 9);  // corners 3 by 3, middle pieces 3 by 3
+    Graphics g(&dest);
+    g.DrawNineSlice(Rect(0, 0, 10, 10), &src);
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{
+                  "copy0,0(0,0,3,3)", "copy7,0(6,0,3,3)", "copy0,7(0,6,3,3)", "copy7,7(6,6,3,3)",
+                  "copy3,0(3,0,3,3)", "copy3,7(3,6,3,3)", "copy6,0(3,0,1,3)", "copy6,7(3,6,1,3)",
+                  "copy0,3(0,3,3,3)", "copy7,3(6,3,3,3)", "copy0,6(0,3,3,1)", "copy7,6(6,3,3,1)",
+                  "copy3,3(3,3,3,3)", "copy3,6(3,3,3,1)", "copy6,3(3,3,1,3)", "copy6,6(3,3,1,1)"}));
+    dest.calls.clear();
+    g.DrawNineSlice(Rect(0, 0, 0, 5), Rect(0, 0, 10, 10), &src);  // empty source: nothing
+    EXPECT_TRUE(dest.calls.empty());
+}
+
 TEST(GraphicsTest, ClipLineCutsAtInclusiveEdges) {
     Graphics g(nullptr);
     g.mClipRect = Rect(0, 0, 100, 50);
