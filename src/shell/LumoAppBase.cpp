@@ -25,6 +25,7 @@ LumoAppBase::LumoAppBase()
     gLumoAppBase = this;
     gMemoryImageHost = this;
     mProgramDir = plat::ProgramDir();
+    mProductVersion = ReadFileProductVersion("/proc/self/exe");
     mLoadStartTick = plat::TickMs();
     SetTableString("DIALOG_BUTTON_OK", u"OK");
     SetTableString("DIALOG_BUTTON_CANCEL", u"CANCEL");
@@ -47,6 +48,7 @@ LumoAppBase::~LumoAppBase()
     plat::SetWindowTimer(0, 100, 0);
     if (gLumoAppBase == this) gLumoAppBase = nullptr;
     if (gMemoryImageHost == this) gMemoryImageHost = nullptr;
+    SaveDemoFile();
 }
 
 bool LumoAppBase::OnMainThread() const
@@ -85,17 +87,17 @@ void LumoAppBase::Init()
 
     InitWindowsHook();
     CreateMainWindow();
+    if (mDemoPlayback) {
+        // Every recording starts with the display's mode.
+        bool windowed = true;
+        mDemo.ReplayDisplay(mUpdateCount, windowed, mRefreshRate);
+        mIsWindowed = windowed;
+    }
     SetEffectsLevel(mEffectsVolume);
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
     InitDoneHook();
     mInitDone = true;
-}
-
-bool LumoAppBase::LoadDemoFile(std::string& error)
-{
-    error = "Demo playback is not available in this build.";
-    return false;
 }
 
 void LumoAppBase::Start()

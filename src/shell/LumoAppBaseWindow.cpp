@@ -70,6 +70,7 @@ void LumoAppBase::CreateMainWindow()
     }
     RefreshFocusState();
     RefreshRateFromDisplay();
+    if (mDemoRecording) mDemo.RecordDisplay(mUpdateCount, mIsWindowed, mRefreshRate);
     RecommitImages();
     plat::SetWindowTimer(mMainWindow->Id(), 100, uint32_t(mTickPeriod));
 }
