@@ -129,36 +129,25 @@ void ButtonWidget::Draw(Graphics* g) {
         if (!mFrameNoDraw) {
             g->SetColor(GetColor(COLOR_BKG));
             g->FillRect(0, 0, w, h);
-        }
-        if (!pressed) {
-            if (!mFrameNoDraw) {
-                g->SetColor(GetColor(COLOR_LIGHT_OUTLINE));
-                g->FillRect(0, 0, w - 1, 1);
-                g->FillRect(0, 0, 1, h - 1);
-                g->SetColor(GetColor(COLOR_DARK_OUTLINE));
-                g->FillRect(0, h - 1, w, 1);
-                g->FillRect(w - 1, 0, 1, h);
-                g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
+            // Pressed, the light and dark edges swap and the shadow moves inside the top left.
+            g->SetColor(GetColor(pressed ? COLOR_DARK_OUTLINE : COLOR_LIGHT_OUTLINE));
+            g->FillRect(0, 0, w - 1, 1);
+            g->FillRect(0, 0, 1, h - 1);
+            g->SetColor(GetColor(pressed ? COLOR_LIGHT_OUTLINE : COLOR_DARK_OUTLINE));
+            g->FillRect(0, h - 1, w, 1);
+            g->FillRect(w - 1, 0, 1, h);
+            g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
+            if (pressed) {
+                g->FillRect(1, 1, w - 3, 1);
+                g->FillRect(1, 1, 1, h - 3);
+            } else {
                 g->FillRect(1, h - 2, w - 2, 1);
                 g->FillRect(w - 2, 1, 1, h - 2);
             }
-            g->SetColor(GetColor(mIsOver ? COLOR_LABEL_HILITE : COLOR_LABEL));
-            g->DrawString(mLabel, labelX, labelY);
-        } else {
-            if (!mFrameNoDraw) {
-                g->SetColor(GetColor(COLOR_DARK_OUTLINE));
-                g->FillRect(0, 0, w - 1, 1);
-                g->FillRect(0, 0, 1, h - 1);
-                g->SetColor(GetColor(COLOR_LIGHT_OUTLINE));
-                g->FillRect(0, h - 1, w, 1);
-                g->FillRect(w - 1, 0, 1, h);
-                g->SetColor(GetColor(COLOR_MEDIUM_OUTLINE));
-                g->FillRect(1, 1, w - 3, 1);
-                g->FillRect(1, 1, 1, h - 3);
-            }
-            g->SetColor(GetColor(mIsOver ? COLOR_LABEL_HILITE : COLOR_LABEL));
-            g->DrawString(mLabel, labelX + 1, labelY + 1);
         }
+        const int shift = pressed ? 1 : 0;
+        g->SetColor(GetColor(mIsOver ? COLOR_LABEL_HILITE : COLOR_LABEL));
+        g->DrawString(mLabel, labelX + shift, labelY + shift);
         return;
     }
 

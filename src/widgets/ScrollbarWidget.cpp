@@ -84,15 +84,7 @@ void ScrollbarWidget::ScrollToEnd() {
 void ScrollbarWidget::DrawBox(Graphics* g, int x, int y, int w, int h) {
     g->SetColor(Color(118, 149, 146));
     g->FillRect(x, y, w, h);
-    g->SetColor(Color(195, 217, 215));
-    g->FillRect(x + 1, y + 1, w - 2, 1);
-    g->FillRect(x + 1, y + 1, 1, h - 2);
-    g->SetColor(Color(0, 0, 0));
-    g->FillRect(x, y + h - 1, w, 1);
-    g->FillRect(x + w - 1, y, 1, h);
-    g->SetColor(Color(132, 132, 132));
-    g->FillRect(x + 1, y + h - 2, w - 2, 1);
-    g->FillRect(x + w - 2, y + 1, 1, h - 2);
+    ScrollbuttonWidget::DrawRaisedEdges(g, x, y, w, h);
 }
 
 int ScrollbarWidget::ArrowLength() { return mUpButton->mWidth; }

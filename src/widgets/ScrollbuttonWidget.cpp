@@ -7,6 +7,18 @@ namespace Lumo {
 ScrollbuttonWidget::ScrollbuttonWidget(int id, ButtonListener* listener, int type)
     : ButtonWidget(id, listener), mType(type) {}
 
+void ScrollbuttonWidget::DrawRaisedEdges(Graphics* g, int x, int y, int w, int h) {
+    g->SetColor(Color(195, 217, 215));
+    g->FillRect(x + 1, y + 1, w - 2, 1);
+    g->FillRect(x + 1, y + 1, 1, h - 2);
+    g->SetColor(Color(0, 0, 0));
+    g->FillRect(x, y + h - 1, w, 1);
+    g->FillRect(x + w - 1, y, 1, h);
+    g->SetColor(Color(132, 132, 132));
+    g->FillRect(x + 1, y + h - 2, w - 2, 1);
+    g->FillRect(x + w - 2, y + 1, 1, h - 2);
+}
+
 void ScrollbuttonWidget::Draw(Graphics* g) {
     const int w = mWidth, h = mHeight;
     const bool pressed = mIsDown && mIsOver && !mDisabled;
@@ -14,15 +26,7 @@ void ScrollbuttonWidget::Draw(Graphics* g) {
     g->FillRect(0, 0, w, h);
     int d = 0;
     if (!pressed) {
-        g->SetColor(Color(195, 217, 215));
-        g->FillRect(1, 1, w - 2, 1);
-        g->FillRect(1, 1, 1, h - 2);
-        g->SetColor(Color(0, 0, 0));
-        g->FillRect(0, h - 1, w, 1);
-        g->FillRect(w - 1, 0, 1, h);
-        g->SetColor(Color(132, 132, 132));
-        g->FillRect(1, h - 2, w - 2, 1);
-        g->FillRect(w - 2, 1, 1, h - 2);
+        DrawRaisedEdges(g, 0, 0, w, h);
     } else {
         d = 1;
         g->SetColor(Color(132, 132, 132));

@@ -14,6 +14,10 @@ public:
     ScrollbuttonWidget(int id, ButtonListener* listener, int type);
 
     void Draw(Graphics* g) override;
+
+    // The raised edges shared with the scrollbar's thumb: light top and left, black bottom and
+    // right, grey inner shadow.
+    static void DrawRaisedEdges(Graphics* g, int x, int y, int w, int h);
 };
 
 }  // namespace Lumo
