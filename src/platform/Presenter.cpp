@@ -1,0 +1,137 @@
+#include "platform/Presenter.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+namespace {
+
+SDL_Renderer* Renderer(void* p) { return static_cast<SDL_Renderer*>(p); }
+SDL_Texture* Texture(void* p) { return static_cast<SDL_Texture*>(p); }
+
+Uint32 SdlFormat(const PixelFormat& f)
+{
+    if (f == kFormat565) return SDL_PIXELFORMAT_RGB565;
+    if (f == kFormat555) return SDL_PIXELFORMAT_RGB555;
+    if (f == kFormatRgb32) return SDL_PIXELFORMAT_RGB888;
+    if (f == kFormatBgr32) return SDL_PIXELFORMAT_BGR888;
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// 16-bit surfaces are widened into a 32-bit texture here, by bit replication (a channel at
+// its maximum becomes 255), so the picture does not depend on how a driver or a converter
+// expands 5- and 6-bit channels.
+Uint32 TextureFormat(const PixelFormat& f)
+{
+    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlFormat(f);
+}
+
+void Widen16(const Surface& surface, uint8_t* texels, int pitch)
+{
+    const PixelFormat& f = surface.Format();
+    const int greenBits = f.greenMask == 0x07E0 ? 6 : 5;
+    const int redShift = greenBits == 6 ? 11 : 10;
+    for (int y = 0; y < surface.Height(); ++y) {
+        const uint16_t* src = reinterpret_cast<const uint16_t*>(surface.Row(y));
+        uint32_t* dst = reinterpret_cast<uint32_t*>(texels + size_t(y) * size_t(pitch));
+        for (int x = 0; x < surface.Width(); ++x) {
+            const uint32_t p = src[x];
+            const uint32_t r = (p >> redShift) & 0x1F;
+            const uint32_t g = (p >> 5) & ((1u << greenBits) - 1);
+            const uint32_t b = p & 0x1F;
+            const uint32_t r8 = (r << 3) | (r >> 2);
+            const uint32_t g8 = greenBits == 6 ? (g << 2) | (g >> 4) : (g << 3) | (g >> 2);
+            const uint32_t b8 = (b << 3) | (b >> 2);
+            dst[x] = (r8 << 16) | (g8 << 8) | b8;
+        }
+    }
+}
+
+}  // namespace
+
+SurfaceRect LetterboxRect(int areaWidth, int areaHeight, int sourceWidth, int sourceHeight)
+{
+    if (areaWidth <= 0 || areaHeight <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return {};
+    // Compare aspects by cross-multiplication so that an exact fit has no bars at all.
+    if (int64_t(areaWidth) * sourceHeight >= int64_t(areaHeight) * sourceWidth) {
+        const int w = int(int64_t(sourceWidth) * areaHeight / sourceHeight);
+        const int x = (areaWidth - w) / 2;
+        return {x, 0, x + w, areaHeight};
+    }
+    const int h = int(int64_t(sourceHeight) * areaWidth / sourceWidth);
+    const int y = (areaHeight - h) / 2;
+    return {0, y, areaWidth, y + h};
+}
+
+std::unique_ptr<Presenter> Presenter::Create(Window& window, int width, int height, PixelFormat format,
+                                             std::string& error)
+{
+    const Uint32 textureFormat = TextureFormat(format);
+    if (SdlFormat(format) == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) {
+        error = "no texture form for this surface";
+        return nullptr;
+    }
+    SDL_Window* sdlWindow = static_cast<SDL_Window*>(window.mHandle);
+    SDL_Renderer* renderer = SDL_GetRenderer(sdlWindow);
+    if (!renderer) renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (!renderer) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, textureFormat, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // Scaled pictures are smoothed, as a monitor's own scaler would.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return std::unique_ptr<Presenter>(new Presenter(renderer, texture, width, height, format));
+}
+
+Presenter::~Presenter()
+{
+    SDL_DestroyTexture(Texture(mTexture));
+}
+
+bool Presenter::DrawFrame()
+{
+    SDL_Renderer* r = Renderer(mRenderer);
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return false;
+    const SurfaceRect fit = LetterboxRect(outW, outH, mWidth, mHeight);
+    const SDL_Rect dst{fit.left, fit.top, fit.Width(), fit.Height()};
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    return SDL_RenderClear(r) == 0 && SDL_RenderCopy(r, Texture(mTexture), nullptr, &dst) == 0;
+}
+
+bool Presenter::Present(const Surface& surface)
+{
+    if (surface.IsLocked() || surface.Width() != mWidth || surface.Height() != mHeight ||
+        !(surface.Format() == mFormat))
+        return false;
+    if (mFormat.bitCount == 16) {
+        void* texels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(Texture(mTexture), nullptr, &texels, &pitch) != 0) return false;
+        Widen16(surface, static_cast<uint8_t*>(texels), pitch);
+        SDL_UnlockTexture(Texture(mTexture));
+    } else if (SDL_UpdateTexture(Texture(mTexture), nullptr, surface.Row(0), surface.Pitch()) != 0) {
+        return false;
+    }
+    if (!DrawFrame()) return false;
+    SDL_RenderPresent(Renderer(mRenderer));
+    return true;
+}
+
+bool Presenter::ReadBack(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    // The presented buffer is gone after the swap; drawing the same texture again gives
+    // the same picture in the back buffer, which can be read.
+    SDL_Renderer* r = Renderer(mRenderer);
+    if (SDL_GetRendererOutputSize(r, &width, &height) != 0 || !DrawFrame()) return false;
+    pixels.assign(size_t(width) * size_t(height), 0);
+    return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
+}
+
+}  // namespace plat

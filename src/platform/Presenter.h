@@ -1,0 +1,45 @@
+// Shows a memory surface in the main window: the surface's pixels go into a streaming
+// texture of the same format, which is drawn scaled to fit the window with black bars
+// (letterboxed). Main thread only, like every SDL call.
+#pragma once
+#include "platform/Surface.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Where a source of sourceWidth x sourceHeight lands in an area of areaWidth x
+// areaHeight: as large as fits with the aspect kept, centred.
+SurfaceRect LetterboxRect(int areaWidth, int areaHeight, int sourceWidth, int sourceHeight);
+
+class Presenter {
+public:
+    // Null on failure (no renderer, or a format without a texture form), reason in error.
+    static std::unique_ptr<Presenter> Create(Window& window, int width, int height, PixelFormat format,
+                                             std::string& error);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+
+    // Uploads the surface (which must be unlocked, of this size and format) and shows it.
+    bool Present(const Surface& surface);
+    // The window's pixels as last presented, 0xAARRGGBB, row by row; false on failure.
+    bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height);
+
+private:
+    Presenter(void* renderer, void* texture, int width, int height, PixelFormat format)
+        : mRenderer(renderer), mTexture(texture), mWidth(width), mHeight(height), mFormat(format) {}
+    bool DrawFrame();
+
+    void* mRenderer;
+    void* mTexture;
+    int mWidth;
+    int mHeight;
+    PixelFormat mFormat;
+};
+
+}  // namespace plat

@@ -1,0 +1,85 @@
+#include "platform/Window.h"
+
+#include "platform/Cp1251.h"
+
+#include <SDL.h>
+
+namespace plat {
+
+namespace {
+
+SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+
+}  // namespace
+
+Size DesktopSize()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
+    SDL_DisplayMode mode;
+    Size size;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) size = {mode.w, mode.h};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return size;
+}
+
+std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool fullScreen,
+                                     std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window) {
+        error = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::unique_ptr<Window>(new Window(window));
+}
+
+Window::~Window()
+{
+    SDL_DestroyWindow(Sdl(mHandle));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::SetFullScreen(bool fullScreen, int windowWidth, int windowHeight)
+{
+    if (SDL_SetWindowFullscreen(Sdl(mHandle), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    if (!fullScreen) SDL_SetWindowSize(Sdl(mHandle), windowWidth, windowHeight);
+    return true;
+}
+
+bool Window::IsFullScreen() const
+{
+    return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+Size Window::ClientSize() const
+{
+    Size size;
+    SDL_GetWindowSize(Sdl(mHandle), &size.width, &size.height);
+    return size;
+}
+
+FrameMetrics Window::Frame() const
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(Sdl(mHandle), &top, &left, &bottom, &right) != 0) return {};
+    return {left, bottom, top > bottom ? top - bottom : 0};
+}
+
+int Window::RefreshRate() const
+{
+    SDL_DisplayMode mode;
+    const int index = SDL_GetWindowDisplayIndex(Sdl(mHandle));
+    if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
+}  // namespace plat

@@ -1,0 +1,48 @@
+// The main window. SDL calls happen on the main thread only.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace plat {
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Sizes of the window decoration: side frame, bottom frame and caption bar, in pixels.
+struct FrameMetrics {
+    int frameX = 0;
+    int frameY = 0;
+    int caption = 0;
+};
+
+// Size of the desktop (the primary display's current mode); {0, 0} when unknown.
+Size DesktopSize();
+
+class Window {
+public:
+    // title is Windows-1251. Windowed windows open at the given client size, centred;
+    // full-screen windows cover the desktop. Null on failure, with the reason in error.
+    static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
+                                        bool fullScreen, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Desktop full screen (the desktop's own mode) or back to a window of the given
+    // client size. False when the system refused.
+    bool SetFullScreen(bool fullScreen, int windowWidth, int windowHeight);
+    bool IsFullScreen() const;
+    Size ClientSize() const;
+    FrameMetrics Frame() const;
+    // The refresh rate SDL reports for the window's display, in Hz; 0 when unknown.
+    int RefreshRate() const;
+
+private:
+    friend class Presenter;
+    explicit Window(void* handle) : mHandle(handle) {}
+    void* mHandle;  // the SDL window, kept opaque so no SDL type leaves the platform layer
+};
+
+}  // namespace plat

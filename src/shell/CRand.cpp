@@ -1,0 +1,7 @@
+#include "shell/CRand.h"
+
+namespace Lumo {
+
+CRand gCRand;
+
+}  // namespace Lumo
