@@ -63,6 +63,13 @@ char32_t NextUtf8(std::string_view text, size_t& i)
         }
         cp = (cp << 6) | (c & 0x3F);
     }
+    // Overlong forms (which could smuggle in '<' or NUL), surrogates and values past
+    // U+10FFFF are malformed too.
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += extra + 1;
     return cp;
 }

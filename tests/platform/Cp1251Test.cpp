@@ -35,4 +35,8 @@ TEST(Cp1251, UnknownOrMalformedUtf8BecomesQuestionMark)
     EXPECT_EQ(plat::Utf8ToCp1251("a\xC3\xA4" "b"), "a?b");   // U+00E4 is not in the code page
     EXPECT_EQ(plat::Utf8ToCp1251("a\xC3"), "a?");            // truncated sequence
     EXPECT_EQ(plat::Utf8ToCp1251("\xFF" "z"), "?z");         // invalid lead byte
+    EXPECT_EQ(plat::Utf8ToCp1251("\xC0\xBC" "z"), "??z");     // overlong '<'
+    EXPECT_EQ(plat::Utf8ToCp1251("\xE0\x80\x80"), "???");    // overlong NUL
+    EXPECT_EQ(plat::Utf8ToCp1251("\xED\xA0\x80" "z"), "???z");  // a surrogate
+    EXPECT_EQ(plat::Utf8ToCp1251("\xF4\x90\x80\x80"), "????");  // past U+10FFFF
 }
