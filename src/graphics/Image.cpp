@@ -1,5 +1,7 @@
 #include "graphics/Image.h"
 
+#include "shell/GameLog.h"
+
 namespace Lumo {
 
 Image gPlaceholderImage;
@@ -75,12 +77,18 @@ void Image::CopyAttributes(const Image& other) {
 }
 
 int ImageWidth(const Image* image) {
-    if (!image) return 1024;
+    if (!image) {
+        GameLogWrite("[33] Image{NULL}->GetWidth() is called. Bailing out.\n");
+        return 1024;
+    }
     return image->GetWidth();
 }
 
 int ImageHeight(const Image* image) {
-    if (!image) return 1024;
+    if (!image) {
+        GameLogWrite("[3] Image{NULL}->GetHeight() is called. Bailing out.\n");
+        return 1024;
+    }
     return image->GetHeight();
 }
 

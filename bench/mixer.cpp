@@ -1,0 +1,54 @@
+// Mixing cost: 32 voices of assorted formats and rates plus two streamed Ogg tunes,
+// rendered one second of audio per iteration.
+#include "platform/Mixer.h"
+#include "platform/MusicChannel.h"
+#include "../tests/support/SoundFixtures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+static void BM_Mix32VoicesAnd2Streams(benchmark::State& state)
+{
+    auto mixer = plat::Mixer::CreateOffline();
+    std::vector<std::unique_ptr<plat::Voice>> voices;
+    for (int i = 0; i < 32; ++i) {
+        const uint16_t channels = uint16_t(1 + i % 2);
+        const uint16_t bits = i % 4 < 2 ? 16 : 8;
+        const uint32_t rate = i % 3 == 0 ? 22050 : 44100;
+        auto buffer = std::make_shared<plat::SoundBuffer>(plat::SoundFormat{channels, bits, rate},
+                                                          size_t(rate) * channels * bits / 8);
+        for (size_t b = 0; b < buffer->Size(); ++b)
+            buffer->Data()[b] = uint8_t(b * 37 + i);
+        auto voice = mixer->CreateVoice(buffer);
+        voice->SetVolume(-100 * i);
+        voice->SetPan(300 * i - 5000);
+        voice->SetFrequency(rate + 1000 * uint32_t(i % 5));
+        voice->Play(true);
+        voices.push_back(std::move(voice));
+    }
+    const std::string dir = "/tmp/bench_mixer";
+    mkdir(dir.c_str(), 0777);
+    std::vector<std::unique_ptr<plat::MusicChannel>> streams;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = dir + "/tune" + std::to_string(i) + ".ogg";
+        fixtures::WriteOgg(path, fixtures::Sine(44100 * 2, 2, 44100, 220.0 * (i + 1), 8000), 2,
+                           44100);
+        auto stream = plat::OpenOggStream(mixer, path);
+        if (!stream) {
+            state.SkipWithError("cannot open the Ogg fixture");
+            return;
+        }
+        stream->SetLoop(true);
+        stream->SetVolume(80);
+        stream->Play(true);
+        streams.push_back(std::move(stream));
+    }
+    std::vector<int16_t> out(1024 * 2);
+    for (auto _ : state) {
+        for (size_t done = 0; done < plat::kMixRate; done += 1024)
+            mixer->Render(out.data(), 1024);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_Mix32VoicesAnd2Streams)->Unit(benchmark::kMillisecond);
