@@ -68,7 +68,8 @@ ImageFont::ImageFont(const ImageFont& other)
       mTags(other.mTags), mPrepared(other.mPrepared), mScale(other.mScale)
 {
     if (mPrepared)
-        mActiveLayers = other.mActiveLayers;
+        for (const ActiveFontLayer& layer : other.mActiveLayers)
+            mActiveLayers.emplace_back(layer);
 }
 
 ImageFont::~ImageFont()

@@ -24,8 +24,9 @@ int MulDiv(int value, int numerator, int denominator)
                                          : (product - half) / denominator);
 }
 
-// The pixel of text rendered onto white (w) and onto black (k): colour and coverage.
-uint32_t CoveragePixel(uint32_t w, uint32_t k)
+}  // namespace
+
+uint32_t SysFont::MergeCoverage(uint32_t w, uint32_t k)
 {
     w &= 0xFFFFFF;
     k &= 0xFFFFFF;
@@ -46,8 +47,6 @@ uint32_t CoveragePixel(uint32_t w, uint32_t k)
     }
     return (static_cast<uint32_t>(alpha) << 24) | colour;
 }
-
-}  // namespace
 
 SysFont::SysFont(const std::string& face, int pointSize, bool bold, bool italic, bool underline)
 {
@@ -116,7 +115,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
 
     std::vector<uint32_t> result(count);
     for (size_t i = 0; i < count; ++i)
-        result[i] = CoveragePixel(onWhite[i], onBlack[i]);
+        result[i] = MergeCoverage(onWhite[i], onBlack[i]);
     MemoryImage image;
     image.SetPixels(result.data(), width, height, true);
     g->DrawImage(&image, x, y - mAscent);

@@ -4,6 +4,7 @@
 #pragma once
 #include "fonts/Font.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,10 @@ public:
     // y is the baseline; the clip rectangle is not used, the context's own clip applies.
     void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
                     const Rect& clipRect) override;
+
+    // The pixel of text rendered onto white and onto black (0xRRGGBB each) as colour and
+    // coverage (0xAARRGGBB).
+    static uint32_t MergeCoverage(uint32_t onWhite, uint32_t onBlack);
 
     std::unique_ptr<plat::SystemFontFace> mFace;
     bool mShadow = false;        // a black copy one pixel right and down, under the text

@@ -22,6 +22,7 @@ public:
     // Whole pixels above the baseline, and the height of a text line (ascent + descent).
     int Ascent() const { return mAscent; }
     int Height() const { return mHeight; }
+    int EmPixels() const { return mEmPixels; }
     // The file of the face that was matched (empty when none could be opened).
     const std::string& FilePath() const { return mFilePath; }
 
