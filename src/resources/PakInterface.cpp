@@ -293,7 +293,16 @@ size_t PakInterface::Read(void* buffer, size_t elementSize, size_t count, PakFil
     size_t n = count > left / elementSize ? left : elementSize * count;
     const uint8_t* src = entry.archive->view + entry.start + handle->position;
     uint8_t* dst = static_cast<uint8_t*>(buffer);
-    for (size_t i = 0; i < n; ++i)
+    // De-scramble a word at a time; the key is the same in every byte.
+    constexpr uint64_t kWordKey = 0x0101010101010101ULL * PAK_SCRAMBLE_KEY;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, src + i, 8);
+        word ^= kWordKey;
+        std::memcpy(dst + i, &word, 8);
+    }
+    for (; i < n; ++i)
         dst[i] = src[i] ^ PAK_SCRAMBLE_KEY;
     handle->position += static_cast<int32_t>(n);
     return n / elementSize;

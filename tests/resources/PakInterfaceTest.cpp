@@ -148,6 +148,9 @@ TEST_F(PakArchiveTest, ReadReturnsWholeElementsAndStopsAtTheEnd)
     EXPECT_EQ(pak.Tell(h), 0);
     EXPECT_EQ(pak.Read(buf, 3, 2, h), 2u);
     EXPECT_EQ(std::string(buf, 6), "012345");
+    pak.Seek(h, 1, SEEK_SET);
+    EXPECT_EQ(pak.Read(buf, 1, sizeof buf, h), 9u);
+    EXPECT_EQ(std::string(buf, 9), "123456789");
     pak.Close(h);
 }
 
