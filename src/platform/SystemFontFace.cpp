@@ -59,6 +59,12 @@ bool MatchFace(const std::string& family, bool bold, bool italic, std::string* f
     return found;
 }
 
+// The hinted advance in whole pixels.
+int Advance(FT_GlyphSlot slot)
+{
+    return static_cast<int>((slot->advance.x + 32) >> 6);
+}
+
 // Blends the colour over a pixel with the coverage 0..255.
 uint32_t Blend(uint32_t dst, uint32_t rgb, int coverage)
 {
@@ -130,14 +136,15 @@ void SystemFontFace::Open()
         mAscent = CeilPixels(face->size->metrics.ascender);
         mHeight = mAscent + CeilPixels(-face->size->metrics.descender);
     }
+    for (int c = 0; c < 256; ++c) {
+        const FT_UInt glyph = FT_Get_Char_Index(face, Cp1251ToUnicode(static_cast<unsigned char>(c)));
+        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0)
+            mAdvances[c] = Advance(face->glyph);
+    }
 }
 
 int SystemFontFace::TextWidth(const std::string& text) const
 {
-    std::lock_guard<std::mutex> lock(gFreeTypeMutex);
-    if (!mFace)
-        return 0;
-    FT_Face face = mFace->face;
     int widest = 0;
     int line = 0;
     for (unsigned char c : text) {
@@ -145,12 +152,33 @@ int SystemFontFace::TextWidth(const std::string& text) const
             line = 0;
             continue;
         }
-        const FT_UInt glyph = FT_Get_Char_Index(face, Cp1251ToUnicode(c));
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) == 0)
-            line += static_cast<int>((face->glyph->advance.x + 32) >> 6);
+        line += mAdvances[c];
         widest = std::max(widest, line);
     }
     return widest;
+}
+
+const SystemFontFace::Glyph& SystemFontFace::RenderedGlyph(unsigned char c) const
+{
+    Glyph& glyph = mGlyphs[c];
+    if (glyph.rendered)
+        return glyph;
+    glyph.rendered = true;
+    FT_Face face = mFace->face;
+    FT_GlyphSlot slot = face->glyph;
+    if (FT_Load_Glyph(face, FT_Get_Char_Index(face, Cp1251ToUnicode(c)), FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.rows);
+    for (int row = 0; row < glyph.rows; ++row)
+        std::copy_n(bitmap.buffer + row * bitmap.pitch, glyph.width,
+                    glyph.coverage.begin() + static_cast<size_t>(row) * glyph.width);
+    return glyph;
 }
 
 void SystemFontFace::DrawText(uint32_t* pixels, int width, int height, int x, int y,
@@ -163,29 +191,23 @@ void SystemFontFace::DrawText(uint32_t* pixels, int width, int height, int x, in
     const int baseline = y + mAscent;
     int pen = x;
     for (unsigned char c : text) {
-        const FT_UInt glyph = FT_Get_Char_Index(face, Cp1251ToUnicode(c));
-        if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT) != 0)
-            continue;
-        FT_GlyphSlot slot = face->glyph;
-        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0) {
-            const FT_Bitmap& bitmap = slot->bitmap;
-            const int left = pen + slot->bitmap_left;
-            const int top = baseline - slot->bitmap_top;
-            for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-                const int py = top + row;
-                if (py < 0 || py >= height)
+        const Glyph& glyph = RenderedGlyph(c);
+        const int left = pen + glyph.left;
+        const int top = baseline - glyph.top;
+        for (int row = 0; row < glyph.rows; ++row) {
+            const int py = top + row;
+            if (py < 0 || py >= height)
+                continue;
+            const uint8_t* src = glyph.coverage.data() + static_cast<size_t>(row) * glyph.width;
+            for (int col = 0; col < glyph.width; ++col) {
+                const int px = left + col;
+                if (px < 0 || px >= width || src[col] == 0)
                     continue;
-                const unsigned char* src = bitmap.buffer + row * bitmap.pitch;
-                for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
-                    const int px = left + col;
-                    if (px < 0 || px >= width || src[col] == 0)
-                        continue;
-                    uint32_t& dst = pixels[py * width + px];
-                    dst = Blend(dst, rgb, src[col]);
-                }
+                uint32_t& dst = pixels[py * width + px];
+                dst = Blend(dst, rgb, src[col]);
             }
         }
-        pen += static_cast<int>((slot->advance.x + 32) >> 6);
+        pen += mAdvances[c];
     }
     if (mUnderline && pen > x) {
         const FT_Fixed scale = face->size->metrics.y_scale;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -36,7 +37,18 @@ public:
 
 private:
     struct Face;
+    // A glyph's coverage bitmap (0..255) and its place relative to the pen on the baseline.
+    struct Glyph {
+        bool rendered = false;
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int rows = 0;
+        std::vector<uint8_t> coverage;
+    };
     void Open();
+    // Rendered on first use; call with the lock held.
+    const Glyph& RenderedGlyph(unsigned char c) const;
 
     std::string mFamily;
     int mEmPixels;
@@ -46,6 +58,8 @@ private:
     std::string mFilePath;
     int mAscent = 0;
     int mHeight = 0;
+    int mAdvances[256] = {};  // by Windows-1251 byte, measured once when the face opens
+    mutable Glyph mGlyphs[256];
     std::unique_ptr<Face> mFace;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 using namespace Lumo;
 
@@ -198,4 +199,28 @@ TEST(SysFont, CyrillicAndUnderlinedTextDraw)
         underlined = std::max(underlined, run);
     }
     EXPECT_EQ(underlined, font.TextWidth(text));
+}
+
+TEST(SysFont, FacesOpenMeasureAndDrawFromTwoThreads)
+{
+    const std::string text = plat::Utf8ToCp1251("Загрузка 100%");
+    auto work = [&](std::vector<uint32_t>* pixels, int* width) {
+        for (int i = 0; i < 20; ++i) {
+            SysFont font("Tahoma", 10 + i % 3, i % 2 == 0, false, false);
+            *width = font.TextWidth(text);
+            pixels->assign(size_t(*width) * font.GetHeight(), 0);
+            font.mFace->DrawText(pixels->data(), *width, font.GetHeight(), 0, 0, text, 0xFFFFFF);
+        }
+    };
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> second;
+    std::vector<uint32_t> alone;
+    int w1 = 0, w2 = 0, w3 = 0;
+    std::thread other(work, &first, &w1);
+    work(&second, &w2);
+    other.join();
+    work(&alone, &w3);
+    EXPECT_EQ(w1, w3);
+    EXPECT_EQ(first, alone);
+    EXPECT_EQ(second, alone);
 }
