@@ -47,7 +47,9 @@ bool DescParser::ReadDescriptorFile(const std::string& path)
     bool ok = true;
     int lineCount = 0;
     int pushedBack = -1;
-    while (ok && !PakFEof(file)) {
+    // Through the archive the end test turns true as soon as the last byte is read, so a
+    // pushed-back character still owes its command.
+    while (ok && (pushedBack >= 0 || !PakFEof(file))) {
         bool inComment = false;
         bool atLineStart = true;
         bool inSingleQuotes = false;

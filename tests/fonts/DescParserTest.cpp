@@ -1,5 +1,8 @@
 #include "fonts/DescParser.h"
 
+#include "../resources/PakBuilder.h"
+#include "resources/PakFile.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -219,4 +222,24 @@ TEST(DescParserResolve, UndefinedNamesFailWithTheirName)
     SingleDataElement bare("Chars");
     EXPECT_FALSE(parser.GetValueAsStringList(&bare, &strings));
     EXPECT_EQ(parser.mErrorText, "Unable to Dereference \"Chars\"");
+}
+
+TEST(DescParserFile, ReadsFromTheArchive)
+{
+    const std::filesystem::path folder = std::filesystem::path(TORVANEL_TEST_TMP) / "descparser_pak";
+    std::filesystem::create_directories(folder);
+    paktest::WritePak((folder / "desc.pak").string(),
+                      {{"fonts\\desc.txt", "A 1\r\n  2\r\nB"}});
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    PakInterface pak;  // publishes itself for the file functions
+    ASSERT_TRUE(pak.MountPak("desc.pak"));
+
+    RecordingParser parser;
+    parser.mOptions = DescParser::OPT_UNINDENTED_LINE_STARTS_COMMAND;
+    EXPECT_TRUE(parser.ReadDescriptorFile("fonts/DESC.txt"));
+    std::filesystem::current_path(previous);
+    // The last command is a single character, pushed back after the archive's last byte.
+    EXPECT_EQ(parser.commands, (std::vector<std::string>{"(A, 1, 2)", "(B)"}));
+    EXPECT_EQ(parser.lines, (std::vector<int>{1, 3}));
 }
