@@ -67,7 +67,9 @@ std::unique_ptr<Image> LoadImageFile(const std::string& name, bool lookForAlpha)
     if (!alpha) return image;
 
     if (!image) {
-        for (uint32_t& pixel : alpha->mBits) pixel = (pixel << 24) | (gAlphaComposeColor & 0x00FFFFFF);
+        // Only the colour bits count, so a stray top byte cannot spoil the alpha.
+        uint32_t color = gAlphaComposeColor & 0x00FFFFFF;
+        for (uint32_t& pixel : alpha->mBits) pixel = (pixel << 24) | color;
         return alpha;
     }
     if (alpha->mWidth == image->mWidth && alpha->mHeight == image->mHeight) {

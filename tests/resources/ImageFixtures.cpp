@@ -175,6 +175,23 @@ std::vector<uint8_t> GifLzwData(const std::vector<uint8_t>& indices, int minCode
     return data;
 }
 
+std::vector<uint8_t> GifRawCodes(int minCodeSize, int width, const std::vector<int>& codes) {
+    std::vector<uint8_t> packed;
+    uint32_t bitBuffer = 0;
+    int bitCount = 0;
+    for (int code : codes) {
+        bitBuffer |= static_cast<uint32_t>(code) << bitCount;
+        for (bitCount += width; bitCount >= 8; bitCount -= 8, bitBuffer >>= 8)
+            packed.push_back(static_cast<uint8_t>(bitBuffer));
+    }
+    if (bitCount > 0) packed.push_back(static_cast<uint8_t>(bitBuffer));
+    std::vector<uint8_t> data = {static_cast<uint8_t>(minCodeSize),
+                                 static_cast<uint8_t>(packed.size())};
+    data.insert(data.end(), packed.begin(), packed.end());
+    data.push_back(0);
+    return data;
+}
+
 namespace {
 
 uint8_t TableFlags(const std::vector<uint8_t>& table) {
@@ -217,7 +234,8 @@ std::vector<uint8_t> GifBytes(const GifSpec& spec) {
     if (spec.interlaced) flags |= 0x40;
     out.push_back(flags);
     out.insert(out.end(), spec.localTable.begin(), spec.localTable.end());
-    std::vector<uint8_t> data = GifLzwData(spec.indices, spec.minCodeSize);
+    std::vector<uint8_t> data =
+        spec.lzwData.empty() ? GifLzwData(spec.indices, spec.minCodeSize) : spec.lzwData;
     out.insert(out.end(), data.begin(), data.end());
     out.push_back(';');
     return out;

@@ -64,7 +64,11 @@ struct GifSpec {
     bool interlaced = false;
     int minCodeSize = 2;
     std::vector<uint8_t> indices;  // in file order (interlace passes when interlaced)
+    std::vector<uint8_t> lzwData;  // when not empty: the image data as it stands, not encoded
 };
+
+// LZW data of the given codes, all of one width, after the minimum code size byte.
+std::vector<uint8_t> GifRawCodes(int minCodeSize, int width, const std::vector<int>& codes);
 std::vector<uint8_t> GifBytes(const GifSpec& spec);
 
 // Lossless JPEG 2000 (raw code stream or JP2) of 1 or 3 components, 8 bits each.

@@ -38,7 +38,8 @@ std::vector<uint32_t> ColorBlocks(int width, int height) {
     static const uint32_t kColors[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF40};
     std::vector<uint32_t> pixels;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) pixels.push_back(kColors[(x / 16) % 2 + 2 * ((y / 16) % 2)]);
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(kColors[(x / 16) % 2 + 2 * ((y / 16) % 2)]);
     return pixels;
 }
 
@@ -145,7 +146,9 @@ TEST(ImageGif, TransparentIndexGivesZeroAndTheLocalTableWins) {
     ASSERT_TRUE(image);
     std::vector<uint32_t> expected;
     for (uint8_t index : spec.indices)
-        expected.push_back(index == 5 ? 0 : 0xFF000000u | (index << 16) | (2 * index << 8) | 3 * index);
+        expected.push_back(index == 5 ? 0
+                                      : 0xFF000000u | (index << 16) | (2 * index << 8) |
+                                            3 * index);
     EXPECT_EQ(expected, image->mBits);
 }
 
@@ -205,6 +208,36 @@ TEST(ImageGif, DataEndingEarlyLeavesTheRestClear) {
     ASSERT_TRUE(image);
     EXPECT_EQ(FourColor(1), image->mBits[0]);
     EXPECT_EQ(0u, image->mBits[63]);
+}
+
+TEST(ImageGif, MalformedCodesEndTheDecodingSafely) {
+    // Minimum code size 2: clear 4, end 5, first free code 6, 3-bit codes throughout.
+    struct Case {
+        const char* name;
+        std::vector<int> codes;
+        std::vector<uint32_t> expected;
+    };
+    const uint32_t red = FourColor(1);
+    const Case cases[] = {
+        // A table code straight after a clear would chain entry 6 to itself.
+        {"self-chain", {4, 6, 6, 6, 5}, {0, 0, 0, 0}},
+        {"beyond-free", {4, 1, 7, 1, 5}, {red, 0, 0, 0}},
+        {"end-code", {4, 1, 5, 1, 1}, {red, 0, 0, 0}},
+        {"clear-midway", {4, 1, 4, 2, 6, 5}, {red, FourColor(2), FourColor(2), FourColor(2)}},
+    };
+    fs::path dir = FreshDir("gif-malformed");
+    for (const Case& c : cases) {
+        GifSpec spec;
+        spec.width = 4;
+        spec.height = 1;
+        spec.globalTable = kFourColors;
+        spec.lzwData = GifRawCodes(2, 3, c.codes);
+        fs::path path = dir / (std::string(c.name) + ".gif");
+        WriteBytes(path, GifBytes(spec));
+        auto image = ImageLib::ReadGIF(path.string());
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(c.expected, image->mBits) << c.name;
+    }
 }
 
 TEST(ImageGif, RefusesBadFiles) {

@@ -1,0 +1,7 @@
+#include "widgets/WidgetAppLink.h"
+
+namespace Lumo {
+
+WidgetAppLink* gWidgetAppLink = nullptr;
+
+}  // namespace Lumo
