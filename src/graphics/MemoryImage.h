@@ -43,6 +43,56 @@ public:
     MemoryImage(const MemoryImage& other);
     ~MemoryImage() override;
 
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color,
+                  int drawMode) override;
+    void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color,
+                        int drawMode) override;
+    void CopyImage(Image* image, int x, int y, const Rect& srcRect, const Color& color,
+                   int drawMode) override;
+    void CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRect,
+                          const Rect& clipRect, const Color& color, int drawMode) override;
+    void FillSpansWithCoverage(const CoverageSpan* spans, int numSpans, const Color& color,
+                               int drawMode, const uint8_t* coverage, int coverageX,
+                               int coverageY, int coveragePitch, int extra) override;
+    void CopyImageRotated(Image* image, float x, float y, const Rect& srcRect,
+                          const Rect& clipRect, const Color& color, int drawMode, double angle,
+                          float centerX, float centerY) override;
+    void CopyImageStretched(Image* image, const Rect& destRect, const Rect& srcRect,
+                            const Rect& clipRect, const Color& color, int drawMode,
+                            bool fastStretch) override;
+    void CopyImageTransformed(Image* image, float x, float y, const Matrix3& matrix,
+                              const Rect& clipRect, const Color& color, int drawMode,
+                              const Rect& srcRect, bool linearBlend) override;
+    void DrawTexturedTriangles(Image* texture, const TriVertex* vertices, int numTriangles,
+                               const Rect& clipRect, const Color& color, int drawMode,
+                               float offsetX, float offsetY, bool linearBlend) override;
+
+    // Destination bounds of a rotated blit, cut by the clip; false when empty.
+    static bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clipRect,
+                                 double angle, FRect& bounds, float centerX, float centerY);
+    // The clipped destination of a stretched blit and the source part it shows; false when
+    // the source part is empty. The mirrored form takes what the clip cuts off the
+    // destination's right from the source's left.
+    static bool MapStretchClip(const Rect& srcRect, const Rect& clipRect, const Rect& destRect,
+                               FRect& srcOut, Rect& destOut);
+    static bool MapStretchClipMirror(const Rect& srcRect, const Rect& clipRect,
+                                     const Rect& destRect, FRect& srcOut, Rect& destOut);
+    // Hand-offs to the software triangle set-up, shared with the surface image. The pitch is
+    // in bytes.
+    static void RasterizeMatrixBlit(MemoryImage* source, float x, float y, const Matrix3& matrix,
+                                    const Rect& clipRect, const Color& color, int drawMode,
+                                    const Rect& srcRect, uint32_t* destPixels, int destPitch,
+                                    int formatCode, bool linearBlend);
+    static void RasterizeTriangleList(MemoryImage* texture, const TriVertex* vertices,
+                                      int numTriangles, const Rect& clipRect, const Color& color,
+                                      int drawMode, uint32_t* destPixels, int destPitch,
+                                      int formatCode, float offsetX, float offsetY,
+                                      bool linearBlend);
+    // 0x888 for a destination known to be opaque, else 0x8888.
+    int SoftwareFormatCode() const;
+
     virtual uint32_t* BuildNativeData(NativeDisplay* display);
     virtual uint8_t* BuildAlphaRunTable();
     virtual uint8_t* BuildNonBlackRunTable(NativeDisplay* display);
@@ -66,6 +116,14 @@ public:
 
 private:
     void Init();
+    void NormalLine(double x1, double y1, double x2, double y2, const Color& color);
+    void AdditiveLine(double x1, double y1, double x2, double y2, const Color& color);
+    void SmoothLine(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalBlit(MemoryImage& src, int x, int y, const Rect& srcRect, const Color& color);
+    void AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRect, const Color& color);
+    void FastStretchKernel(MemoryImage& src, const Rect& dest, const FRect& srcRect,
+                           const Color& color);
+    void StretchKernel(MemoryImage& src, const Rect& dest, const FRect& srcRect);
     NativeDisplay* HostDisplay() const;
 };
 

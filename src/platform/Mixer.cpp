@@ -60,6 +60,18 @@ void Voice::SetVolume(int hundredthsDb)
     mGainRight = AttenuationToGain(mVolume + std::min(mPan, 0));
 }
 
+int Voice::Volume() const
+{
+    std::lock_guard lock(mMixer->mLock);
+    return mVolume;
+}
+
+int Voice::Pan() const
+{
+    std::lock_guard lock(mMixer->mLock);
+    return mPan;
+}
+
 void Voice::SetPan(int pan)
 {
     {

@@ -55,7 +55,9 @@ public:
     Voice& operator=(const Voice&) = delete;
 
     void SetVolume(int hundredthsDb);  // clamped to [-10000, 0]
+    int Volume() const;
     void SetPan(int pan);              // clamped to [-10000, 10000]; attenuates the far side
+    int Pan() const;
     void SetFrequency(uint32_t hz);    // playback rate; clamped to [100, 200000]
     uint32_t Frequency() const;
     void Play(bool looping);           // from the current position

@@ -118,12 +118,17 @@ public:
         return frames;
     }
 
+    // An order the song does not have leaves the module where it is.
     void Seek(uint64_t order) override
     {
+        xmp_module_info info;
+        xmp_get_module_info(mContext, &info);
+        if (!info.mod || order >= uint64_t(info.mod->len))
+            return;
         xmp_play_buffer(mContext, nullptr, 0, 0);
-        xmp_restart_module(mContext);
-        xmp_play_buffer(mContext, nullptr, 0, 0);
-        if (order > 0)
+        if (order == 0)
+            xmp_restart_module(mContext);
+        else
             xmp_set_position(mContext, int(order));
     }
 

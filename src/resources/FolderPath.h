@@ -11,6 +11,12 @@ namespace Lumo {
 // written, so a file about to be created gets the name it was given.
 std::string LocateFolderFile(const std::string& name);
 
+// Upper case of the C locale, whatever locale the process has set: only 'a'-'z' change.
+inline char AsciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // ASCII letters compared without case, every other byte exactly.
 bool EqualsNoCase(const std::string& a, const std::string& b);
 

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace Lumo {
 
@@ -26,8 +25,7 @@ bool MatchFrom(const char* name, const char* mask)
         }
         if (!*name)
             return false;
-        if (*mask != '?' && std::toupper(static_cast<unsigned char>(*mask)) !=
-                                std::toupper(static_cast<unsigned char>(*name)))
+        if (*mask != '?' && AsciiUpper(*mask) != AsciiUpper(*name))
             return false;
         ++mask;
         ++name;

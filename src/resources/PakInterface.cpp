@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -50,7 +49,7 @@ bool StartsWithFolder(const std::string& name, std::string folder)
         char b = folder[i];
         if (IsSeparator(a) && IsSeparator(b))
             continue;
-        if (std::toupper(static_cast<unsigned char>(a)) != std::toupper(static_cast<unsigned char>(b)))
+        if (Lumo::AsciiUpper(a) != Lumo::AsciiUpper(b))
             return false;
     }
     return true;
@@ -168,8 +167,11 @@ std::string PakInterface::NormalizeName(const std::string& name)
     size_t pos = 0;
     if (!name.empty() && IsSeparator(name[0])) {
         std::string folder = CurrentFolder();
-        if (StartsWithFolder(name, folder))
-            pos = folder.size() + (IsSeparator(folder.back()) ? 0 : 1);
+        if (StartsWithFolder(name, folder)) {
+            pos = folder.size();
+            while (pos < name.size() && IsSeparator(name[pos]))
+                ++pos;
+        }
     }
     while (pos + 1 < name.size() && name[pos] == '.' && IsSeparator(name[pos + 1])) {
         pos += 2;
@@ -195,7 +197,7 @@ std::string PakInterface::NormalizeName(const std::string& name)
             out.erase(previous == std::string::npos ? 0 : previous + 1);
             pos += 2;
         } else {
-            out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            out += Lumo::AsciiUpper(c);
             afterSeparator = false;
             ++pos;
         }

@@ -24,6 +24,7 @@ TEST(PakNormalizeName, SeparatorsCaseAndDots)
         {"./images/tile.png", "IMAGES\\TILE.PNG"},
         {".\\.//images/tile.png", "IMAGES\\TILE.PNG"},
         {cwd + "/Images/tile.png", "IMAGES\\TILE.PNG"},
+        {cwd + "\\/Images/tile.png", "IMAGES\\TILE.PNG"},
         {"/elsewhere/a.txt", "\\ELSEWHERE\\A.TXT"},
         {"a..b\\c.d", "A..B\\C.D"},
         {"images\\.\\x", "IMAGES\\.\\X"},
