@@ -32,6 +32,16 @@ struct Canvas {
     Graphics g{&image};
 };
 
+// What one pixel becomes when blitted over the background: the oracle for pixels the font
+// fully covers.
+uint32_t Blitted(uint32_t pixel, uint32_t background)
+{
+    Canvas source(1, 1, pixel);
+    Canvas target(1, 1, background);
+    target.g.DrawImage(&source.image, 0, 0);
+    return target.At(0, 0);
+}
+
 }  // namespace
 
 TEST(SysFont, PointSizeGivesTheCharacterHeightAt96Dpi)
@@ -100,12 +110,13 @@ TEST(SysFont, DrawsOpaqueStrokesAndLeavesTheRestUntouched)
     SysFont font("Tahoma", 36, true, false, false);
     Canvas canvas(80, 60, 0);
     font.DrawString(&canvas.g, 10, 50, "I", Color(200, 100, 50), Rect());
+    const uint32_t covered = Blitted(0xFFC86432, 0);
     int stroke = 0;
     int partial = 0;
     for (int y = 0; y < canvas.Height(); ++y) {
         for (int x = 0; x < canvas.Width(); ++x) {
             const uint32_t p = canvas.At(x, y);
-            if (p == 0xFFC86432)
+            if (p == covered)
                 ++stroke;
             else if (p != 0)
                 ++partial;
@@ -126,6 +137,8 @@ TEST(SysFont, ShadowLiesOnePixelRightAndDownUnderTheText)
     SysFont shadowed("Tahoma", 24, true, false, false);
     shadowed.mShadow = true;
     const uint32_t grey = 0xFF808080;
+    const uint32_t white = Blitted(0xFFFFFFFF, grey);
+    const uint32_t black = Blitted(0xFF000000, grey);
     Canvas a(60, 40, grey);
     Canvas b(60, 40, grey);
     plain.DrawString(&a.g, 5, 30, "IL", Color(255, 255, 255), Rect());
@@ -133,12 +146,12 @@ TEST(SysFont, ShadowLiesOnePixelRightAndDownUnderTheText)
     int shadowPixels = 0;
     for (int y = 0; y + 1 < 40; ++y) {
         for (int x = 0; x + 1 < 60; ++x) {
-            if (a.At(x, y) == 0xFFFFFFFF && a.At(x + 1, y + 1) == grey) {
-                EXPECT_EQ(b.At(x + 1, y + 1), 0xFF000000u) << x << "," << y;
+            if (a.At(x, y) == white && a.At(x + 1, y + 1) == grey) {
+                EXPECT_EQ(b.At(x + 1, y + 1), black) << x << "," << y;
                 ++shadowPixels;
             }
-            if (a.At(x, y) == 0xFFFFFFFF) {
-                EXPECT_EQ(b.At(x, y), 0xFFFFFFFFu) << x << "," << y;
+            if (a.At(x, y) == white) {
+                EXPECT_EQ(b.At(x, y), white) << x << "," << y;
             }
         }
     }
@@ -166,7 +179,7 @@ TEST(SysFont, DoubleStrikeWidensTheStrokes)
         int n = 0;
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 40; ++x)
-                n += canvas.At(x, y) == 0xFF000000;
+                n += canvas.At(x, y) >> 24 == 0xFF;
         return n;
     };
     EXPECT_GT(covered(twice), covered(single));
