@@ -1,5 +1,6 @@
 #include "audio/BassMusicInterface.h"
 
+#include "audio/SoundFile.h"
 #include "resources/PakFile.h"
 #include "shell/CommonUtils.h"
 
@@ -26,8 +27,12 @@ bool BassMusicInterface::LoadSong(int id, const std::string& fileName)
     const size_t dot = fileName.rfind('.');
     const std::string ext = dot == std::string::npos ? "" : ToLowerCopy(fileName.substr(dot + 1));
     BassSongInfo song;
-    if (ext == "wav" || ext == "ogg" || ext == "mp3") {
+    if (ext == "ogg") {
         song.stream = plat::OpenOggStream(mMixer, fileName);
+    } else if (ext == "wav" || ext == "mp3") {
+        // Decoded whole; these tunes are short, and both formats decode fast.
+        plat::SoundBufferPtr pcm = ext == "wav" ? ReadWavFile(fileName) : ReadMp3File(fileName);
+        song.stream = plat::OpenSample(mMixer, pcm, 0);
     } else {
         // A module must be readable through the pak functions before the player loads it.
         PakFileHandle* f = PakFOpen(fileName.c_str(), "rb");

@@ -320,34 +320,33 @@ bool DescParser::GetValueAsList(const DataElement* element, ListDataElement* out
     return true;
 }
 
-bool DescParser::ResolveToIntList(const DataElement* element, std::vector<int>* out)
+// Reads the element as a list of texts and converts each; the first that does not parse
+// fails the whole list.
+template <typename T>
+static bool ResolveToValues(DescParser& parser, const DataElement* element, std::vector<T>* out,
+                            bool (*parse)(const std::string&, T&))
 {
     out->clear();
     std::vector<std::string> texts;
-    if (!GetValueAsStringList(element, &texts))
+    if (!parser.GetValueAsStringList(element, &texts))
         return false;
     for (const std::string& text : texts) {
-        int value = 0;
-        if (!ParseInt(text, value))
+        T value{};
+        if (!parse(text, value))
             return false;
         out->push_back(value);
     }
     return true;
 }
 
+bool DescParser::ResolveToIntList(const DataElement* element, std::vector<int>* out)
+{
+    return ResolveToValues(*this, element, out, ParseInt);
+}
+
 bool DescParser::ResolveToNumberList(const DataElement* element, std::vector<double>* out)
 {
-    out->clear();
-    std::vector<std::string> texts;
-    if (!GetValueAsStringList(element, &texts))
-        return false;
-    for (const std::string& text : texts) {
-        double value = 0;
-        if (!ParseDouble(text, value))
-            return false;
-        out->push_back(value);
-    }
-    return true;
+    return ResolveToValues(*this, element, out, ParseDouble);
 }
 
 }  // namespace Lumo

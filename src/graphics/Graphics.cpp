@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fonts/Font.h"
+#include "graphics/DDImage.h"
 
 namespace Lumo {
 
@@ -219,7 +220,7 @@ void Graphics::DrawImageWithMatrix(Image* image, const Matrix3& matrix, const Re
 void Graphics::DrawImageTransformed(Image* image, Transform2D& t, const Rect& src, float x,
                                     float y, bool smooth) {
     const float w2 = src.mWidth / 2.0f, h2 = src.mHeight / 2.0f;
-    if (t.mComplex) {
+    if (t.mComplex || (smooth && DDImage::IsImageD3DTarget(mDestImage))) {
         DrawImageWithMatrix(image, t.GetMatrix(), src, x, y);
     } else if (t.mHaveRot) {
         const float cx = w2 - t.mTransX1, cy = h2 - t.mTransY1;

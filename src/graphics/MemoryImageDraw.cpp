@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "graphics/AddClampTable.h"
 #include "graphics/MemoryImage.h"
@@ -232,110 +233,127 @@ void MemoryImage::CopyImage(Image* image, int x, int y, const Rect& srcRect, con
         AdditiveBlit(*src, x, y, srcRect, color);
 }
 
-void MemoryImage::NormalBlit(MemoryImage& src, int x, int y, const Rect& srcRect,
-                             const Color& color) {
-    const bool white = color == gColorWhite;
-    const bool opaqueDest = !mHasTransparent && !mHasTranslucent;
-    const uint8_t* runs = (white && opaqueDest) ? src.BuildAlphaRunTable() : nullptr;
-    const SourcePixels source(src);
-    uint32_t* pixels = GetPixels();
-    if (source.Empty() || !pixels) return;
-    const int w = srcRect.mWidth, h = srcRect.mHeight;
+namespace {
 
-    for (int row = 0; row < h; ++row) {
-        const size_t s0 = size_t(srcRect.mY + row) * src.mWidth + srcRect.mX;
-        uint32_t* d = pixels + size_t(y + row) * mWidth + x;
-        if (runs) {
-            // One decision per run: copy opaque runs, blend translucent ones, skip the rest.
-            int col = 0;
-            while (col < w) {
-                const int r = std::min(int(runs[s0 + col]), w - col);
-                const uint32_t a = source[s0 + col] >> 24;
-                if (a == 255) {
-                    if (source.pixels)
-                        std::copy_n(source.pixels + s0 + col, r, d + col);
-                    else
-                        for (int i = col; i < col + r; ++i) d[i] = source[s0 + i];
-                } else if (a != 0) {
-                    for (int i = col; i < col + r; ++i) {
-                        const uint32_t s = source[s0 + i];
-                        d[i] = 0xFF000000 | MixShiftSum(d[i], s, s >> 24);
-                    }
+// Where a blit reads and writes: the source rectangle's rows and the destination rows.
+struct BlitArea {
+    uint32_t* dest;
+    int destWidth;
+    int srcWidth;
+    Rect srcRect;
+    int x, y;
+
+    size_t SourceRow(int row) const {
+        return size_t(srcRect.mY + row) * srcWidth + srcRect.mX;
+    }
+    uint32_t* DestRow(int row) const { return dest + size_t(y + row) * destWidth + x; }
+};
+
+// Opaque destination, white colour: one decision per run of equal alpha class. Opaque runs
+// are copied, translucent ones blended onto the opaque destination, transparent ones skipped.
+template <typename Src>
+void RunBlit(const Src& source, const uint8_t* runs, const BlitArea& area) {
+    const int w = area.srcRect.mWidth;
+    for (int row = 0; row < area.srcRect.mHeight; ++row) {
+        const size_t s0 = area.SourceRow(row);
+        uint32_t* d = area.DestRow(row);
+        int col = 0;
+        while (col < w) {
+            const int r = std::min(int(runs[s0 + col]), w - col);
+            const uint32_t a = source[s0 + col] >> 24;
+            if (a == 255) {
+                if constexpr (std::is_same_v<Src, DirectPixels>)
+                    std::copy_n(source.pixels + s0 + col, r, d + col);
+                else
+                    for (int i = col; i < col + r; ++i) d[i] = source[s0 + i];
+            } else if (a != 0) {
+                for (int i = col; i < col + r; ++i) {
+                    const uint32_t s = source[s0 + i];
+                    d[i] = 0xFF000000 | MixShiftSum(d[i], s, s >> 24);
                 }
-                col += r;
             }
-        } else if (white) {
-            for (int col = 0; col < w; ++col) {
-                const uint32_t s = source[s0 + col];
-                const uint32_t sa = s >> 24;
-                if (sa != 0) d[col] = OverShiftSum(d[col], s, sa);
-            }
-        } else if (color.mRed == color.mGreen && color.mGreen == color.mBlue) {
-            const uint32_t k = uint32_t(color.mRed), ca = uint32_t(color.mAlpha);
-            for (int col = 0; col < w; ++col) {
-                const uint32_t s = source[s0 + col];
-                const uint32_t sa = (s >> 24) * ca / 255;
-                if (sa == 0) continue;
-                const OverWeights o = gOverWeights[(sa << 8) | (d[col] >> 24)];
-                const uint32_t wt = o.w, dv = d[col];
-                const uint32_t rb = ((((dv & 0x00FF00FF) * (256 - wt)) >> 8) +
+            col += r;
+        }
+    }
+}
+
+// White colour over a destination that may hold alpha.
+template <typename Src>
+void WhiteBlit(const Src& source, const BlitArea& area) {
+    for (int row = 0; row < area.srcRect.mHeight; ++row) {
+        const size_t s0 = area.SourceRow(row);
+        uint32_t* d = area.DestRow(row);
+        for (int col = 0; col < area.srcRect.mWidth; ++col) {
+            const uint32_t s = source[s0 + col];
+            const uint32_t sa = s >> 24;
+            if (sa == 0) continue;
+            const uint32_t dv = d[col];
+            // Over an opaque pixel the result stays opaque and the weight is the source alpha.
+            d[col] = (dv >> 24) == 255 ? 0xFF000000 | MixShiftSum(dv, s, sa)
+                                       : OverShiftSum(dv, s, sa);
+        }
+    }
+}
+
+// Colourized: the source alpha scaled by the colour's, each channel by its colour value
+// (grey colours take one factor for all three).
+template <bool Grey, typename Src>
+void TintBlit(const Src& source, const BlitArea& area, const Color& color) {
+    const uint32_t k = uint32_t(color.mRed), cr = uint32_t(color.mRed),
+                   cg = uint32_t(color.mGreen), cb = uint32_t(color.mBlue);
+    uint8_t scaledAlpha[256];
+    for (uint32_t a = 0; a < 256; ++a) scaledAlpha[a] = uint8_t(a * uint32_t(color.mAlpha) / 255);
+    for (int row = 0; row < area.srcRect.mHeight; ++row) {
+        const size_t s0 = area.SourceRow(row);
+        uint32_t* d = area.DestRow(row);
+        for (int col = 0; col < area.srcRect.mWidth; ++col) {
+            const uint32_t s = source[s0 + col];
+            const uint32_t sa = scaledAlpha[s >> 24];
+            if (sa == 0) continue;
+            const uint32_t dv = d[col];
+            const OverWeights o = gOverWeights[(sa << 8) | (dv >> 24)];
+            const uint32_t wt = o.w, keep = 256 - wt;
+            uint32_t mixed;
+            if constexpr (Grey) {
+                const uint32_t rb = ((((dv & 0x00FF00FF) * keep) >> 8) +
                                      (((((s & 0x00FF00FF) * k) >> 8) & 0x00FF00FF) * wt >> 8)) &
                                     0x00FF00FF;
                 const uint32_t g =
-                    ((((dv & 0xFF00) * (256 - wt)) >> 8) + ((s & 0xFF00) * k * wt >> 16)) & 0xFF00;
-                d[col] = (uint32_t(o.na) << 24) | rb | g;
-            }
-        } else {
-            const uint32_t cr = uint32_t(color.mRed), cg = uint32_t(color.mGreen),
-                           cb = uint32_t(color.mBlue), ca = uint32_t(color.mAlpha);
-            for (int col = 0; col < w; ++col) {
-                const uint32_t s = source[s0 + col];
-                const uint32_t sa = (s >> 24) * ca / 255;
-                if (sa == 0) continue;
-                const OverWeights o = gOverWeights[(sa << 8) | (d[col] >> 24)];
-                const uint32_t wt = o.w, dv = d[col];
+                    ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * k * wt >> 16)) & 0xFF00;
+                mixed = rb | g;
+            } else {
                 const uint32_t b =
-                    ((((dv & 0xFF) * (256 - wt)) >> 8) + ((s & 0xFF) * wt * cb >> 16)) & 0xFF;
+                    ((((dv & 0xFF) * keep) >> 8) + ((s & 0xFF) * wt * cb >> 16)) & 0xFF;
                 const uint32_t g =
-                    ((((dv & 0xFF00) * (256 - wt)) >> 8) + ((s & 0xFF00) * wt * cg >> 16)) & 0xFF00;
-                const uint32_t r = ((((dv & 0xFF0000) * (256 - wt)) >> 8) +
-                                    ((((s & 0xFF0000) * wt) >> 8) * cr >> 8)) &
-                                   0xFF0000;
-                d[col] = (uint32_t(o.na) << 24) | r | g | b;
+                    ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * wt * cg >> 16)) & 0xFF00;
+                const uint32_t r =
+                    ((((dv & 0xFF0000) * keep) >> 8) + ((((s & 0xFF0000) * wt) >> 8) * cr >> 8)) &
+                    0xFF0000;
+                mixed = r | g | b;
             }
+            d[col] = (uint32_t(o.na) << 24) | mixed;
         }
     }
-    MarkPixelsChanged();
 }
 
-void MemoryImage::AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRect,
-                               const Color& color) {
-    src.RecomputeTransAlpha();
-    const bool translucent = src.mHasTranslucent;
-    const bool white = color == gColorWhite;
-    const SourcePixels source(src);
-    uint32_t* pixels = GetPixels();
-    if (source.Empty() || !pixels) return;
-    const uint32_t ca = uint32_t(color.mAlpha);
-    const uint32_t fr = white ? 256 : uint32_t(color.mRed) * ca / 255;
-    const uint32_t fg = white ? 256 : uint32_t(color.mGreen) * ca / 255;
-    const uint32_t fb = white ? 256 : uint32_t(color.mBlue) * ca / 255;
+// Saturating add on the packed fields, destination alpha kept. Without a colour the factor
+// step is left out; without translucent source pixels the alpha step is left out.
+template <bool White, bool Translucent, typename Src>
+void AddBlit(const Src& source, const BlitArea& area, uint32_t fr, uint32_t fg, uint32_t fb) {
     const auto& sat = gAddClampTable;
-
-    for (int row = 0; row < srcRect.mHeight; ++row) {
-        const size_t s0 = size_t(srcRect.mY + row) * src.mWidth + srcRect.mX;
-        uint32_t* d = pixels + size_t(y + row) * mWidth + x;
-        for (int col = 0; col < srcRect.mWidth; ++col) {
+    for (int row = 0; row < area.srcRect.mHeight; ++row) {
+        const size_t s0 = area.SourceRow(row);
+        uint32_t* d = area.DestRow(row);
+        for (int col = 0; col < area.srcRect.mWidth; ++col) {
             const uint32_t s = source[s0 + col], dv = d[col];
-            // Factor 256 and alpha 256 stand for the steps left out.
-            const uint32_t sa = translucent ? s >> 24 : 256;
             uint32_t r = s & 0xFF0000, g = s & 0xFF00, b = s & 0xFF;
-            if (!white) {
+            if constexpr (!White) {
                 r = (r * fr) >> 8;
                 g = (g * fg) >> 8;
                 b = (b * fb) >> 8;
             }
-            if (translucent) {
+            if constexpr (Translucent) {
+                const uint32_t sa = s >> 24;
                 r = (r * sa) >> 8;
                 g = (g * sa) >> 8;
                 b = (b * sa) >> 8;
@@ -344,7 +362,54 @@ void MemoryImage::AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRe
                      (uint32_t(sat[((dv & 0xFF00) + g) >> 8]) << 8) | sat[(dv & 0xFF) + b];
         }
     }
-    MarkPixelsChanged();
+}
+
+}  // namespace
+
+void MemoryImage::NormalBlit(MemoryImage& src, int x, int y, const Rect& srcRect,
+                             const Color& color) {
+    const bool white = color == gColorWhite;
+    const bool opaqueDest = !mHasTransparent && !mHasTranslucent;
+    const uint8_t* runs = (white && opaqueDest) ? src.BuildAlphaRunTable() : nullptr;
+    uint32_t* pixels = GetPixels();
+    if (!pixels) return;
+    const BlitArea area{pixels, mWidth, src.mWidth, srcRect, x, y};
+    const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    const bool drawn = WithSourcePixels(src, [&](const auto& source) {
+        if (runs)
+            RunBlit(source, runs, area);
+        else if (white)
+            WhiteBlit(source, area);
+        else if (grey)
+            TintBlit<true>(source, area, color);
+        else
+            TintBlit<false>(source, area, color);
+    });
+    if (drawn) MarkPixelsChanged();
+}
+
+void MemoryImage::AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRect,
+                               const Color& color) {
+    src.RecomputeTransAlpha();
+    const bool translucent = src.mHasTranslucent;
+    const bool white = color == gColorWhite;
+    uint32_t* pixels = GetPixels();
+    if (!pixels) return;
+    const BlitArea area{pixels, mWidth, src.mWidth, srcRect, x, y};
+    const uint32_t ca = uint32_t(color.mAlpha);
+    const uint32_t fr = uint32_t(color.mRed) * ca / 255, fg = uint32_t(color.mGreen) * ca / 255,
+                   fb = uint32_t(color.mBlue) * ca / 255;
+    const bool drawn = WithSourcePixels(src, [&](const auto& source) {
+        if (white && translucent)
+            AddBlit<true, true>(source, area, fr, fg, fb);
+        else if (white)
+            AddBlit<true, false>(source, area, fr, fg, fb);
+        else if (translucent)
+            AddBlit<false, true>(source, area, fr, fg, fb);
+        else
+            AddBlit<false, false>(source, area, fr, fg, fb);
+    });
+    if (drawn) MarkPixelsChanged();
 }
 
 void MemoryImage::CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRect,

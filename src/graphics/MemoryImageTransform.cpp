@@ -61,7 +61,8 @@ struct RotatedSample {
     uint32_t total;
 };
 
-inline void Sample(const SourcePixels& src, size_t index, size_t stride, int32_t u, int32_t v,
+template <typename Src>
+inline void Sample(const Src& src, size_t index, size_t stride, int32_t u, int32_t v,
                    RotatedSample& out) {
     out.p[0] = src[index];
     out.p[1] = src[index + 1];
@@ -98,6 +99,75 @@ inline uint32_t CompositeRotated(uint32_t d, uint32_t A, uint32_t sr, uint32_t s
            (channel((d >> 8) & 0xFF, sg) << 8) | channel(d & 0xFF, sb);
 }
 
+// What a rotated blit walks: destination rows from the bounds, and the source rectangle.
+struct RotatedWalk {
+    uint32_t* dest;
+    int destWidth;
+    FRect bounds;
+    size_t stride, origin;  // source row length and the source rectangle's first pixel
+    int64_t W, H;           // source rectangle size
+    float x, y, centerX, centerY, c, s;
+    int64_t du, dv;
+};
+
+template <bool Additive, bool White, typename Src>
+void RotatedRows(const Src& src, const RotatedWalk& w, const Color& color) {
+    const uint32_t ca = uint32_t(color.mAlpha);
+    const uint32_t cr = uint32_t(color.mRed), cg = uint32_t(color.mGreen),
+                   cb = uint32_t(color.mBlue);
+    // Additive colourizing scales by colour x alpha / 255.
+    const uint32_t fr = cr * ca / 255, fg = cg * ca / 255, fb = cb * ca / 255;
+    const auto& sat = gAddClampTable;
+    const int left = int(w.bounds.mX), top = int(w.bounds.mY);
+
+    for (int r = 0; r < w.bounds.mHeight; ++r) {
+        const float fx0 = float(left) - w.centerX - w.x;
+        const float fy0 = float(top + r) - w.centerY - w.y;
+        int64_t u = int64_t((fx0 * w.c - fy0 * w.s + w.centerX) * 65536);
+        int64_t v = int64_t((fy0 * w.c + fx0 * w.s + w.centerY) * 65536);
+        int64_t first = 0, last = int64_t(w.bounds.mWidth - 1.0);
+        if (!LimitSpan(u, w.du, w.W, first, last) || !LimitSpan(v, w.dv, w.H, first, last))
+            continue;
+        u += first * w.du;
+        v += first * w.dv;
+        uint32_t* d = w.dest + size_t(top + r) * w.destWidth + left;
+        for (int64_t i = first; i <= last; ++i, u += w.du, v += w.dv) {
+            RotatedSample smp;
+            Sample(src, w.origin + size_t(v >> 16) * w.stride + size_t(u >> 16), w.stride,
+                   int32_t(u), int32_t(v), smp);
+            if constexpr (!Additive && !White) {
+                smp.total = 0;
+                for (uint32_t& a : smp.a) {
+                    a = (a * ca) >> 8;
+                    smp.total += a;
+                }
+            }
+            if (smp.total == 0) continue;
+            uint32_t& dp = d[i];
+            uint32_t sr, sg, sb;
+            if constexpr (White) {
+                sr = WeightedSum(smp, 16) >> 8;
+                sg = WeightedSum(smp, 8) >> 8;
+                sb = WeightedSum(smp, 0) >> 8;
+            } else if constexpr (!Additive) {
+                sr = ((WeightedSum(smp, 16) * (cr + 1)) >> 16) & 255;
+                sg = (((WeightedSum(smp, 8) >> 8) * (cg + 1)) >> 8) & 255;
+                sb = (((WeightedSum(smp, 0) >> 8) * (cb + 1)) >> 8) & 255;
+            } else {
+                sr = ((WeightedSum(smp, 16) >> 8) * fr) >> 8;
+                sg = (WeightedSum(smp, 8) * fg) >> 16;
+                sb = (WeightedSum(smp, 0) * fb) >> 16;
+            }
+            if constexpr (Additive) {
+                dp = (dp & 0xFF000000) | (uint32_t(sat[((dp >> 16) & 0xFF) + sr]) << 16) |
+                     (uint32_t(sat[((dp >> 8) & 0xFF) + sg]) << 8) | sat[(dp & 0xFF) + sb];
+            } else {
+                dp = CompositeRotated(dp, smp.total, sr, sg, sb);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void MemoryImage::CopyImageRotated(Image* image, float x, float y, const Rect& srcRect,
@@ -108,77 +178,40 @@ void MemoryImage::CopyImageRotated(Image* image, float x, float y, const Rect& s
     if (!GetRotatedBounds(x, y, srcRect, clipRect, angle, bounds, centerX, centerY)) return;
     auto* srcImage = dynamic_cast<MemoryImage*>(image);
     if (!srcImage) return;
-    const SourcePixels src(*srcImage);
     uint32_t* pixels = GetPixels();
-    if (src.Empty() || !pixels) return;
+    if (!pixels) return;
 
-    const float c = std::cos(float(angle)), s = std::sin(float(angle));
-    const int64_t du = int64_t(std::cos(angle) * 65536), dv = int64_t(std::sin(angle) * 65536);
     const size_t stride = size_t(srcImage->mWidth);
-    const size_t origin = size_t(srcRect.mY) * stride + size_t(srcRect.mX);
-    const int64_t W = srcRect.mWidth, H = srcRect.mHeight;
-    const int left = int(bounds.mX), top = int(bounds.mY);
+    const RotatedWalk walk{pixels,
+                           mWidth,
+                           bounds,
+                           stride,
+                           size_t(srcRect.mY) * stride + size_t(srcRect.mX),
+                           srcRect.mWidth,
+                           srcRect.mHeight,
+                           x,
+                           y,
+                           centerX,
+                           centerY,
+                           std::cos(float(angle)),
+                           std::sin(float(angle)),
+                           int64_t(std::cos(angle) * 65536),
+                           int64_t(std::sin(angle) * 65536)};
     const bool white = color == gColorWhite;
-    const bool additive = drawMode != 0;
-    const uint32_t ca = uint32_t(color.mAlpha);
-    const uint32_t cr = uint32_t(color.mRed), cg = uint32_t(color.mGreen),
-                   cb = uint32_t(color.mBlue);
-    // Additive colourizing scales by colour x alpha / 255.
-    const uint32_t fr = cr * ca / 255, fg = cg * ca / 255, fb = cb * ca / 255;
-    const auto& sat = gAddClampTable;
-
-    for (int r = 0; r < bounds.mHeight; ++r) {
-        const float fx0 = float(left) - centerX - x;
-        const float fy0 = float(top + r) - centerY - y;
-        int64_t u = int64_t((fx0 * c - fy0 * s + centerX) * 65536);
-        int64_t v = int64_t((fy0 * c + fx0 * s + centerY) * 65536);
-        int64_t first = 0, last = int64_t(bounds.mWidth - 1.0);
-        if (!LimitSpan(u, du, W, first, last) || !LimitSpan(v, dv, H, first, last)) continue;
-        u += first * du;
-        v += first * dv;
-        uint32_t* d = pixels + size_t(top + r) * mWidth + left;
-        for (int64_t i = first; i <= last; ++i, u += du, v += dv) {
-            RotatedSample smp;
-            Sample(src, origin + size_t(v >> 16) * stride + size_t(u >> 16), stride, int32_t(u),
-                   int32_t(v), smp);
-            if (!additive && !white) {
-                smp.total = 0;
-                for (uint32_t& a : smp.a) {
-                    a = (a * ca) >> 8;
-                    smp.total += a;
-                }
-            }
-            if (smp.total == 0) continue;
-            uint32_t& dp = d[i];
-            if (!additive) {
-                uint32_t sr, sg, sb;
-                if (white) {
-                    sr = WeightedSum(smp, 16) >> 8;
-                    sg = WeightedSum(smp, 8) >> 8;
-                    sb = WeightedSum(smp, 0) >> 8;
-                } else {
-                    sr = ((WeightedSum(smp, 16) * (cr + 1)) >> 16) & 255;
-                    sg = (((WeightedSum(smp, 8) >> 8) * (cg + 1)) >> 8) & 255;
-                    sb = (((WeightedSum(smp, 0) >> 8) * (cb + 1)) >> 8) & 255;
-                }
-                dp = CompositeRotated(dp, smp.total, sr, sg, sb);
-            } else {
-                uint32_t ar, ag, ab;
-                if (white) {
-                    ar = WeightedSum(smp, 16) >> 8;
-                    ag = WeightedSum(smp, 8) >> 8;
-                    ab = WeightedSum(smp, 0) >> 8;
-                } else {
-                    ar = ((WeightedSum(smp, 16) >> 8) * fr) >> 8;
-                    ag = (WeightedSum(smp, 8) * fg) >> 16;
-                    ab = (WeightedSum(smp, 0) * fb) >> 16;
-                }
-                dp = (dp & 0xFF000000) | (uint32_t(sat[((dp >> 16) & 0xFF) + ar]) << 16) |
-                     (uint32_t(sat[((dp >> 8) & 0xFF) + ag]) << 8) | sat[(dp & 0xFF) + ab];
-            }
+    const bool drawn = WithSourcePixels(*srcImage, [&](const auto& src) {
+        if (drawMode == 0) {
+            if (white)
+                RotatedRows<false, true>(src, walk, color);
+            else
+                RotatedRows<false, false>(src, walk, color);
+        } else {
+            if (white)
+                RotatedRows<true, true>(src, walk, color);
+            else
+                RotatedRows<true, false>(src, walk, color);
         }
-    }
-    MarkPixelsChanged();
+    });
+    if (drawn) MarkPixelsChanged();
 }
 
 bool MemoryImage::MapStretchClip(const Rect& src, const Rect& clipRect, const Rect& dest,
@@ -261,6 +294,47 @@ inline void AddCell(Cell& to, const Cell& from, uint32_t weight) {
     for (int k = 0; k < 4; ++k) to.c[k] += from.c[k] * weight;
 }
 
+// First pass of the filtered stretch: each buffered source row resampled to the destination
+// width into `one` (rows of dest width + 4 cells), weights summing to 257.
+template <typename Src>
+void StretchHorizontal(const Src& pixelsIn, int srcW, const Rect& dest, const FRect& src,
+                       int sx0, int sy0, int cols, int rows, std::vector<Cell>& one) {
+    const int cellsPerRow = dest.mWidth + 4;
+    if (dest.mWidth > src.mWidth) {
+        const double step = dest.mWidth == 1 ? src.mWidth / dest.mWidth
+                                             : (src.mWidth - 1.0) / (dest.mWidth - 1);
+        for (int row = 0; row < rows; ++row) {
+            const size_t srcRow = size_t(sy0 + row) * srcW;
+            Cell* line = &one[size_t(row) * cellsPerRow];
+            for (int j = 1; j <= dest.mWidth + 2; ++j) {
+                const double xf = (j - 1) * step + src.mX;
+                const int i = int(xf);
+                const uint32_t wl = uint32_t(int((1 - (xf - i)) * 257));
+                // Neighbours beyond the image repeat its edge pixel.
+                AddPixel(line[j], pixelsIn[srcRow + std::clamp(i, 0, srcW - 1)], wl);
+                AddPixel(line[j], pixelsIn[srcRow + std::clamp(i + 1, 0, srcW - 1)], 257 - wl);
+            }
+        }
+    } else {
+        const double scale = dest.mWidth / src.mWidth;
+        for (int row = 0; row < rows; ++row) {
+            const size_t srcRow = size_t(sy0 + row) * srcW + sx0;
+            Cell* line = &one[size_t(row) * cellsPerRow];
+            for (int i = 0; i < cols; ++i) {
+                const double a = i * scale + (sx0 - src.mX) * scale + 1.0, b = a + scale;
+                const int ia = int(a), ib = int(b);
+                const uint32_t p = pixelsIn[srcRow + i];
+                if (ia == ib) {
+                    AddPixel(line[ia], p, uint32_t(int(257 * scale)));
+                } else {
+                    AddPixel(line[ia], p, uint32_t(int((ib - a) * 257)));
+                    AddPixel(line[ia + 1], p, uint32_t(int((b - ib) * 257)));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void MemoryImage::StretchKernel(MemoryImage& srcImage, const Rect& dest, const FRect& src) {
@@ -272,50 +346,15 @@ void MemoryImage::StretchKernel(MemoryImage& srcImage, const Rect& dest, const F
     cols = std::min(cols, srcImage.mWidth - sx0);
     rows = std::min(rows, srcImage.mHeight - sy0);
     if (cols < 1 || rows < 1 || dest.mWidth < 1 || dest.mHeight < 1) return;
-    const SourcePixels pixelsIn(srcImage);
     uint32_t* pixels = GetPixels();
-    if (pixelsIn.Empty() || !pixels) return;
+    if (!pixels) return;
+    std::vector<Cell> one(size_t(rows) * (dest.mWidth + 4), Cell{});
+    const bool read = WithSourcePixels(srcImage, [&](const auto& pixelsIn) {
+        StretchHorizontal(pixelsIn, srcImage.mWidth, dest, src, sx0, sy0, cols, rows, one);
+    });
+    if (!read) return;
 
     const int cellsPerRow = dest.mWidth + 4;
-    const int srcW = srcImage.mWidth;
-    std::vector<Cell> one(size_t(rows) * cellsPerRow, Cell{});
-    auto at = [&](int col, int row) {
-        // Neighbours beyond the image repeat its edge pixel.
-        col = std::clamp(col, 0, srcW - 1);
-        return pixelsIn[size_t(sy0 + row) * srcW + col];
-    };
-
-    // Horizontal pass, weights summing to 257.
-    if (dest.mWidth > src.mWidth) {
-        const double step = dest.mWidth == 1 ? src.mWidth / dest.mWidth
-                                             : (src.mWidth - 1.0) / (dest.mWidth - 1);
-        for (int j = 1; j <= dest.mWidth + 2; ++j) {
-            const double xf = (j - 1) * step + src.mX;
-            const int i = int(xf);
-            const uint32_t wl = uint32_t(int((1 - (xf - i)) * 257));
-            for (int row = 0; row < rows; ++row) {
-                Cell& cell = one[size_t(row) * cellsPerRow + j];
-                AddPixel(cell, at(i, row), wl);
-                AddPixel(cell, at(i + 1, row), 257 - wl);
-            }
-        }
-    } else {
-        const double scale = dest.mWidth / src.mWidth;
-        for (int i = 0; i < cols; ++i) {
-            const double a = i * scale + (sx0 - src.mX) * scale + 1.0, b = a + scale;
-            const int ia = int(a), ib = int(b);
-            for (int row = 0; row < rows; ++row) {
-                const uint32_t p = pixelsIn[size_t(sy0 + row) * srcW + sx0 + i];
-                Cell* line = &one[size_t(row) * cellsPerRow];
-                if (ia == ib) {
-                    AddPixel(line[ia], p, uint32_t(int(257 * scale)));
-                } else {
-                    AddPixel(line[ia], p, uint32_t(int((ib - a) * 257)));
-                    AddPixel(line[ia + 1], p, uint32_t(int((b - ib) * 257)));
-                }
-            }
-        }
-    }
 
     // Vertical pass, weights summing to 256.
     std::vector<Cell> two(size_t(dest.mHeight + 4) * cellsPerRow, Cell{});

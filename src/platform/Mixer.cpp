@@ -11,20 +11,6 @@ namespace plat {
 
 namespace {
 
-// One frame of a buffer as signed 16-bit left and right; mono feeds both sides.
-inline void ReadFrame(const SoundBuffer& buffer, size_t index, int32_t& left, int32_t& right)
-{
-    const SoundFormat& f = buffer.Format();
-    const uint8_t* p = buffer.Data() + index * f.BlockAlign();
-    if (f.bits == 8) {
-        left = (int32_t(p[0]) - 128) * 256;
-        right = f.channels == 2 ? (int32_t(p[1]) - 128) * 256 : left;
-    } else {
-        left = int16_t(uint16_t(p[0] | (p[1] << 8)));
-        right = f.channels == 2 ? int16_t(uint16_t(p[2] | (p[3] << 8))) : left;
-    }
-}
-
 uint64_t StepFor(uint32_t rate) { return (uint64_t(rate) << 32) / kMixRate; }
 
 }  // namespace
@@ -155,16 +141,16 @@ void Voice::MixInto(int32_t* acc, size_t frames)
         const size_t index = size_t(mPosition >> 32);
         const int32_t frac = int32_t((mPosition >> 16) & 0xFFFF);
         int32_t l0, r0;
-        ReadFrame(*mBuffer, index, l0, r0);
+        mBuffer->ReadFrame(index, l0, r0);
         int32_t left = l0, right = r0;
         if (frac != 0) {
             int32_t l1 = l0, r1 = r0;
             if (index + 1 < count)
-                ReadFrame(*mBuffer, index + 1, l1, r1);
+                mBuffer->ReadFrame(index + 1, l1, r1);
             else if (mLooping)
-                ReadFrame(*mBuffer, 0, l1, r1);
-            left += ((l1 - l0) * frac) >> 16;
-            right += ((r1 - r0) * frac) >> 16;
+                mBuffer->ReadFrame(0, l1, r1);
+            left = Interpolate(l0, l1, frac);
+            right = Interpolate(r0, r1, frac);
         }
         acc[2 * i] += (left * mGainLeft) >> 16;
         acc[2 * i + 1] += (right * mGainRight) >> 16;

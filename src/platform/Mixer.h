@@ -34,6 +34,18 @@ public:
     const uint8_t* Data() const { return mData.data(); }
     size_t Size() const { return mData.size(); }
     size_t Frames() const { return mData.size() / mFormat.BlockAlign(); }
+    // One frame as signed 16-bit left and right; a mono frame feeds both sides.
+    void ReadFrame(size_t index, int32_t& left, int32_t& right) const
+    {
+        const uint8_t* p = mData.data() + index * mFormat.BlockAlign();
+        if (mFormat.bits == 8) {
+            left = (int32_t(p[0]) - 128) * 256;
+            right = mFormat.channels == 2 ? (int32_t(p[1]) - 128) * 256 : left;
+        } else {
+            left = int16_t(uint16_t(p[0] | (p[1] << 8)));
+            right = mFormat.channels == 2 ? int16_t(uint16_t(p[2] | (p[3] << 8))) : left;
+        }
+    }
 
 private:
     SoundFormat mFormat;
@@ -44,6 +56,13 @@ using SoundBufferPtr = std::shared_ptr<const SoundBuffer>;
 // Q16 gain of an attenuation in hundredths of a decibel: 65536 x 10^(att/2000), rounded;
 // 0 at or below -10000.
 int32_t AttenuationToGain(int hundredthsDb);
+
+// The sample a fraction (of 65536) of the way from a to b; 64-bit, as full-scale steps
+// times the fraction exceed 32 bits.
+inline int32_t Interpolate(int32_t a, int32_t b, int32_t frac16)
+{
+    return a + int32_t((int64_t(b - a) * frac16) >> 16);
+}
 
 class Mixer;
 

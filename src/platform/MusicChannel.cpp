@@ -149,21 +149,13 @@ public:
 
     size_t Decode(int16_t* stereo, size_t frames) override
     {
-        const SoundFormat& f = mSample->Format();
         const size_t count = mSample->Frames();
         size_t done = 0;
         for (; done < frames && mPosition < count; ++done, ++mPosition) {
-            const uint8_t* p = mSample->Data() + mPosition * f.BlockAlign();
-            int16_t l, r;
-            if (f.bits == 8) {
-                l = int16_t((p[0] - 128) * 256);
-                r = f.channels == 2 ? int16_t((p[1] - 128) * 256) : l;
-            } else {
-                l = int16_t(uint16_t(p[0] | (p[1] << 8)));
-                r = f.channels == 2 ? int16_t(uint16_t(p[2] | (p[3] << 8))) : l;
-            }
-            stereo[done * 2] = l;
-            stereo[done * 2 + 1] = r;
+            int32_t left, right;
+            mSample->ReadFrame(mPosition, left, right);
+            stereo[done * 2] = int16_t(left);
+            stereo[done * 2 + 1] = int16_t(right);
         }
         return done;
     }
@@ -297,8 +289,8 @@ void MusicChannel::MixInto(int32_t* acc, size_t frames, int32_t masterGain)
     const int32_t gain = mVolume * masterGain / 100;
     for (size_t i = 0; i < frames; ++i) {
         const int32_t frac = int32_t(mFrac >> 16);
-        const int32_t left = mCur[0] + (((mNext[0] - mCur[0]) * frac) >> 16);
-        const int32_t right = mCur[1] + (((mNext[1] - mCur[1]) * frac) >> 16);
+        const int32_t left = Interpolate(mCur[0], mNext[0], frac);
+        const int32_t right = Interpolate(mCur[1], mNext[1], frac);
         acc[2 * i] += (left * gain) >> 16;
         acc[2 * i + 1] += (right * gain) >> 16;
         const uint64_t next = uint64_t(mFrac) + mStep;

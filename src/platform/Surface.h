@@ -12,12 +12,12 @@ namespace plat {
 using HResult = int32_t;
 
 constexpr HResult DD_OK = 0;
-constexpr HResult DDERR_GENERIC = int32_t(0x80004005u);
-constexpr HResult DDERR_INVALIDPARAMS = int32_t(0x80070057u);
 constexpr HResult DDERR_INVALIDPIXELFORMAT = int32_t(0x88760091u);
 constexpr HResult DDERR_INVALIDRECT = int32_t(0x88760096u);
 constexpr HResult DDERR_SURFACEBUSY = int32_t(0x887601AEu);
 constexpr HResult DDERR_NOTLOCKED = int32_t(0x88760248u);
+constexpr HResult DDERR_NODIRECTDRAWHW = int32_t(0x88760233u);
+constexpr HResult DDERR_UNSUPPORTEDMODE = int32_t(0x8876024Eu);
 
 struct PixelFormat {
     uint32_t bitCount = 0;

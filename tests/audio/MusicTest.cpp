@@ -155,6 +155,26 @@ TEST(BassMusic, StreamOffsetsAndPlaybackOfANoLoopSong)
     EXPECT_FALSE(music.IsSongPlaying(3));
 }
 
+TEST(BassMusic, WavAndMp3SongsPlayToo)
+{
+    AudioScratch scratch("audio");
+    scratch.Write("jingle.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 44100, 16),
+                                               audiotest::Pcm16({1000, 2000, 3000})));
+    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("march.mp3"),
+                                   fixtures::Sine(4410, 2, 44100, 441, 8000), 2, 44100));
+    auto mixer = plat::Mixer::CreateOffline();
+    Lumo::BassMusicInterface music(mixer);
+    ASSERT_TRUE(music.LoadSong(1, "jingle.wav"));
+    ASSERT_TRUE(music.LoadSong(2, "march.MP3"));
+    music.PlaySong(1, 2, true);  // from byte 2: the second frame
+    EXPECT_EQ(RenderLeft(*mixer, 3), (std::vector<int16_t>{2000, 3000, 0}));
+    EXPECT_FALSE(music.IsSongPlaying(1));
+    music.PlaySong(2, 0, false);
+    const auto left = RenderLeft(*mixer, 4410);
+    EXPECT_GT(*std::max_element(left.begin(), left.end()), 6000);
+    EXPECT_TRUE(music.IsSongPlaying(2));
+}
+
 TEST(BassMusic, ModulesMustOpenThroughTheFileFunctions)
 {
     AudioScratch scratch("audio");

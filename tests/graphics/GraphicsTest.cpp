@@ -39,6 +39,14 @@ public:
                             int, bool) override {
         calls.push_back("stretch" + R(d) + R(s) + R(clip));
     }
+    void CopyImageTransformed(Image*, float x, float y, const Matrix3&, const Rect&,
+                              const Color&, int, const Rect& s, bool) override {
+        calls.push_back("matrix" + std::to_string(x) + "," + std::to_string(y) + R(s));
+    }
+    void CopyImageStretchedFlipped(Image*, const Rect& d, const Rect& s, const Rect&,
+                                   const Color&, int, bool) override {
+        calls.push_back("stretchflip" + R(d) + R(s));
+    }
     void CopyImageRotated(Image*, float x, float y, const Rect& s, const Rect&, const Color&, int,
                           double, float cx, float cy) override {
         calls.push_back("rot" + std::to_string(x) + "," + std::to_string(y) + R(s) +
@@ -151,6 +159,50 @@ TEST(GraphicsTest, StretchedRotatedAndCelRouting) {
               (std::vector<std::string>{"stretch(6,7,40,20)(0,0,20,10)(0,0,100,100)",
                                         "rot11.000000,12.000000(0,0,20,10)10.000000,5.000000",
                                         "copy1,2(10,0,10,10)"}));
+}
+
+TEST(GraphicsTest, TransformedDrawingTakesTheSimplestRoute) {
+    RecordingImage dest(1280, 720);
+    RecordingImage src(20, 10);
+    Graphics g(&dest);
+    const Rect all(0, 0, 20, 10);
+    Transform2D plain;
+    plain.mTransX2 = 3;
+    g.DrawImageTransformed(&src, plain, 50, 50);  // 50 + 3 - 10 + 0.5, 50 - 5 + 0.5
+    Transform2D mirror;
+    mirror.Scale(-1, 1);
+    g.DrawImageTransformed(&src, mirror, all, 50, 50, false);
+    Transform2D scaled;
+    scaled.Scale(2, 3);
+    g.DrawImageTransformed(&src, scaled, all, 50, 50, false);  // 50 - 20, 50 - 15, 40, 30
+    Transform2D mirrorScaled;
+    mirrorScaled.Scale(-2, 1);  // not a plain mirror: the matrix
+    g.DrawImageTransformed(&src, mirrorScaled, all, 50, 50, false);
+    Transform2D rotated;
+    rotated.mHaveRot = true;
+    rotated.mRot = 0.5f;
+    g.DrawImageTransformed(&src, rotated, all, 50, 50, false);  // centre (10, 5) at 40.5, 45.5
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{"copy43,45(0,0,20,10)", "flip40,45(0,0,20,10)",
+                                        "stretch(30,35,40,30)(0,0,20,10)(0,0,1280,720)",
+                                        "matrix50.000000,50.000000(0,0,20,10)",
+                                        "rot40.000000,45.000000(0,0,20,10)10.000000,5.000000"}));
+}
+
+TEST(GraphicsTest, NineSliceTilesEdgesAndCentreCutByClips) {
+    RecordingImage dest(1280, 720);
+    RecordingImage src(9, 9);  // corners 3 by 3, middle pieces 3 by 3
+    Graphics g(&dest);
+    g.DrawNineSlice(Rect(0, 0, 10, 10), &src);
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{
+                  "copy0,0(0,0,3,3)", "copy7,0(6,0,3,3)", "copy0,7(0,6,3,3)", "copy7,7(6,6,3,3)",
+                  "copy3,0(3,0,3,3)", "copy3,7(3,6,3,3)", "copy6,0(3,0,1,3)", "copy6,7(3,6,1,3)",
+                  "copy0,3(0,3,3,3)", "copy7,3(6,3,3,3)", "copy0,6(0,3,3,1)", "copy7,6(6,3,3,1)",
+                  "copy3,3(3,3,3,3)", "copy3,6(3,3,3,1)", "copy6,3(3,3,1,3)", "copy6,6(3,3,1,1)"}));
+    dest.calls.clear();
+    g.DrawNineSlice(Rect(0, 0, 0, 5), Rect(0, 0, 10, 10), &src);  // empty source: nothing
+    EXPECT_TRUE(dest.calls.empty());
 }
 
 TEST(GraphicsTest, ClipLineCutsAtInclusiveEdges) {

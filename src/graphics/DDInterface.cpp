@@ -1,0 +1,347 @@
+#include "graphics/DDInterface.h"
+
+#include "graphics/Color.h"
+#include "graphics/DDImage.h"
+#include "graphics/DisplayHost.h"
+#include "graphics/Graphics.h"
+#include "shell/CommonUtils.h"
+#include "shell/DirectXResultName.h"
+
+namespace Lumo {
+
+std::atomic<bool> gDisplayRgbOrder{false};
+int32_t gMaxWindowWidth = 0;
+int32_t gMaxWindowHeight = 0;
+int32_t gFittedWindowWidth = 0;
+int32_t gFittedWindowHeight = 0;
+
+namespace {
+
+constexpr float kWideAspect = 1.7777778f;  // 16:9, in the float arithmetic of the fit
+
+plat::SurfaceRect ToSurfaceRect(const Rect& r) { return {r.mX, r.mY, r.mX + r.mWidth, r.mY + r.mHeight}; }
+
+}  // namespace
+
+std::string DDInterface::ResultToString(int result)
+{
+    switch (result) {
+    case RESULT_OK: return "RESULT_OK";
+    case RESULT_FAIL: return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
+    default: return "RESULT_UNKNOWN";
+    }
+}
+
+DDInterface::DDInterface(DisplayHost* app)
+    : mApp(app), mChannelTables(std::make_unique<SurfaceKernels::ChannelTables>(plat::PixelFormat{}))
+{
+}
+
+DDInterface::~DDInterface()
+{
+    Cleanup();
+}
+
+bool DDInterface::GotDXError(plat::HResult hr, const char* operation)
+{
+    if (hr >= 0) return false;
+    mErrorText = FormatString("%s: %s", operation, DirectXResultName(uint32_t(hr)).c_str());
+    return true;
+}
+
+int DDInterface::Fail(int result, plat::HResult hr, const char* operation)
+{
+    GotDXError(hr, operation);
+    return result;
+}
+
+plat::PixelFormat DDInterface::PrimaryFormat() const
+{
+    if (mRequestedFormat.bitCount != 0) return mRequestedFormat;
+    if (mModeColorDepth == 16) return plat::kFormat565;
+    if (mModeColorDepth == 32) return plat::kFormatRgb32;
+    return plat::PixelFormat{uint32_t(mModeColorDepth), 0, 0, 0};
+}
+
+// Surfaces take the primary's format. Before Init has made the primary there is no format
+// to convert pixels into, so nothing can be created yet.
+plat::HResult DDInterface::CreateSurface(const SurfaceDesc& desc, std::shared_ptr<plat::Surface>& out)
+{
+    CriticalLockGuard guard(mLock);
+    out.reset();
+    if (!mPrimary) return plat::DDERR_INVALIDPIXELFORMAT;
+    const plat::PixelFormat& f = mPrimary->Format();
+    gDisplayRgbOrder = f.blueMask < f.greenMask && f.greenMask < f.redMask;
+    if (f.bitCount != 16 && f.bitCount != 32) return plat::DDERR_INVALIDPIXELFORMAT;
+    if (desc.width <= 0 || desc.height <= 0) return plat::DDERR_INVALIDRECT;
+    out = std::make_shared<plat::Surface>(desc.width, desc.height, f);
+    return plat::DD_OK;
+}
+
+// The largest 16:9 window inside the maximum. An exact 16:9 maximum takes the first branch,
+// so it is fitted too rather than left at a previous (or zero) size.
+void DDInterface::FitWindow(int maxWidth, int maxHeight)
+{
+    gMaxWindowWidth = maxWidth;
+    gMaxWindowHeight = maxHeight;
+    if (maxHeight <= 0) return;
+    const float r = float(maxWidth) / float(maxHeight);
+    if (kWideAspect <= r) {
+        gFittedWindowWidth = int(float(maxHeight) * kWideAspect);
+        gFittedWindowHeight = maxHeight;
+    } else {
+        gFittedWindowWidth = maxWidth;
+        gFittedWindowHeight = int(float(maxWidth) / kWideAspect);
+    }
+}
+
+int DDInterface::Init(plat::Window* window, bool windowed)
+{
+    CriticalLockGuard guard(mLock);
+    mInitialised = false;
+    // The 3-D route needs the Direct3D layer, which this build does not have: drawing goes
+    // through the surface kernels and the software image.
+    m3DEnabled = false;
+    Cleanup();
+
+    mWindow = window;
+    const plat::Size desktop = plat::DesktopSize();
+    mDesktopWidth = desktop.width;
+    mDesktopHeight = desktop.height;
+    if (windowed) {
+        const plat::FrameMetrics frame = window->Frame();
+        FitWindow(mDesktopWidth - 2 * frame.frameX + 1, mDesktopHeight - frame.caption - frame.frameY - 7);
+        DebugPrintf("Windowed (DDInterface) max_app_window_height[%d]\n", gMaxWindowHeight);
+    } else {
+        FitWindow(mDesktopWidth, mDesktopHeight);
+        DebugPrintf("Fullscreen (DDInterface) max_app_window_height[%d]\n", gMaxWindowHeight);
+        gFittedWindowWidth = mDesktopWidth;
+        gFittedWindowHeight = mDesktopHeight;
+        mApp->mWidth = mDesktopWidth;
+        mApp->mHeight = mDesktopHeight;
+    }
+    mDrawWidth = mApp->mWidth;
+    mDrawHeight = mApp->mHeight;
+    if (mDrawWidth <= 0 || mDrawHeight <= 0 || mDesktopWidth <= 0 || mDesktopHeight <= 0)
+        return Fail(RESULT_DD_CREATE_FAIL, plat::DDERR_NODIRECTDRAWHW, "DirectDrawCreate");
+    mDrawAspect.Set(mDrawWidth, mDrawHeight);
+    mDesktopAspect.Set(mDesktopWidth, mDesktopHeight);
+    mDisplayWidth = mDrawWidth;
+    mDisplayHeight = mDrawHeight;
+    mDisplayAspect = mDrawAspect;
+    mPresentationRect = Rect(0, 0, mDrawWidth, mDrawHeight);
+    mApp->mPresentationRect = mPresentationRect;
+    mModeColorDepth = mApp->mColorDepth;
+    mWindowed = windowed;
+    mCursorDrawn = false;
+    DebugPrintf("Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDrawWidth,
+                (unsigned long)mDrawHeight, mDrawAspect.mNumerator, mDrawAspect.mDenominator);
+
+    const char* primaryOp;
+    const char* drawOp;
+    if (windowed) {
+        DebugPrintf("Hack aspect is                   [%2d:%2d]\n", mApp->mAspectRatio.mNumerator,
+                    mApp->mAspectRatio.mDenominator);
+        DebugPrintf("Window is            %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
+                    (unsigned long)mDisplayHeight, mDisplayAspect.mNumerator, mDisplayAspect.mDenominator);
+        if (window->IsFullScreen()) window->SetFullScreen(false, mDrawWidth, mDrawHeight);
+        primaryOp = "CreateSurface Windowed Primary";
+        drawOp = "CreateSurface Windowed DrawSurface";
+    } else {
+        DebugPrintf("Desktop is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDesktopWidth,
+                    (unsigned long)mDesktopHeight, mDesktopAspect.mNumerator, mDesktopAspect.mDenominator);
+        DebugPrintf("Display is           %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDisplayWidth,
+                    (unsigned long)mDisplayHeight, mDisplayAspect.mNumerator, mDisplayAspect.mDenominator);
+        if (!window->IsFullScreen() && !window->SetFullScreen(true, mDrawWidth, mDrawHeight))
+            return Fail(RESULT_DISPCHANGE_FAIL, plat::DDERR_UNSUPPORTEDMODE, "SetDisplayMode FullScreen");
+        primaryOp = "CreateSurface FullScreen Primary";
+        drawOp = "CreateSurface FullScreen DrawSurface";
+    }
+
+    // The primary: a surface of the logical size, shown in the window through the presenter.
+    const plat::PixelFormat format = PrimaryFormat();
+    if (format.bitCount != 16 && format.bitCount != 32)
+        return Fail(RESULT_INVALID_COLORDEPTH, plat::DDERR_INVALIDPIXELFORMAT, primaryOp);
+    std::string presenterError;
+    mPresenter = plat::Presenter::Create(*window, mDrawWidth, mDrawHeight, format, presenterError);
+    if (!mPresenter) return Fail(RESULT_SURFACE_FAIL, plat::DDERR_NODIRECTDRAWHW, primaryOp);
+    mPrimary = std::make_shared<plat::Surface>(mDrawWidth, mDrawHeight, format);
+
+    plat::HResult hr = CreateSurface({mDrawWidth, mDrawHeight, m3DEnabled}, mDrawSurface);
+    if (GotDXError(hr, drawOp)) return RESULT_SURFACE_FAIL;
+
+    DebugPrintf("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDrawWidth,
+                (unsigned long)mDrawHeight, mDrawAspect.mNumerator, mDrawAspect.mDenominator);
+    mRefreshRate = window->RefreshRate();
+    if (mRefreshRate < 60) {
+        mRefreshRate = 60;
+        mApp->mVsyncUnreliable = true;
+    } else if (mRefreshRate > 100) {
+        mRefreshRate = 100;
+        mApp->mVsyncUnreliable = true;
+    }
+    mFrameMs = 1000 / mRefreshRate;
+
+    hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mOldCursorArea);
+    if (GotDXError(hr, "CreateSurface OldCursorArea")) return RESULT_SURFACE_FAIL;
+    hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mNewCursorArea);
+    if (GotDXError(hr, "CreateSurface NewCursorArea")) return RESULT_SURFACE_FAIL;
+    mOldCursorImage = std::make_unique<DDImage>(this);
+    mOldCursorImage->SetSurface(mOldCursorArea);
+    mOldCursorImage->SetTransAlpha(false, false);
+    mNewCursorImage = std::make_unique<DDImage>(this);
+    mNewCursorImage->SetSurface(mNewCursorArea);
+    mNewCursorImage->SetTransAlpha(false, false);
+
+    mBitsPerPixel = format.bitCount;
+    mRedMask = format.redMask;
+    mGreenMask = format.greenMask;
+    mBlueMask = format.blueMask;
+    mRedShift = SurfaceKernels::MaskShift(mRedMask);
+    mGreenShift = SurfaceKernels::MaskShift(mGreenMask);
+    mBlueShift = SurfaceKernels::MaskShift(mBlueMask);
+    mRedBits = SurfaceKernels::MaskBits(mRedMask);
+    mGreenBits = SurfaceKernels::MaskBits(mGreenMask);
+    mBlueBits = SurfaceKernels::MaskBits(mBlueMask);
+    mChannelTables = std::make_unique<SurfaceKernels::ChannelTables>(format);
+
+    CreateScreenImage(mScreenInVideoMemory);
+    ++mInitCount;
+    mInitialised = true;
+    return RESULT_OK;
+}
+
+void DDInterface::CreateScreenImage(bool videoMemory)
+{
+    CriticalLockGuard guard(mLock);
+    mScreenInVideoMemory = videoMemory;
+    if (videoMemory && !mBackBuffer) {
+        if (GotDXError(CreateSurface({mDrawWidth, mDrawHeight, true}, mBackBuffer), "CreateSurface BackBuffer"))
+            mScreenInVideoMemory = false;
+    }
+    mScreenImage.reset();
+    mScreenImage = std::make_unique<DDImage>(this);
+    mScreenImage->SetSurface(mScreenInVideoMemory ? mBackBuffer : mDrawSurface);
+    mScreenImage->mWantVideoMemory = mScreenInVideoMemory;
+    mScreenImage->mNoReadBack = mScreenInVideoMemory;
+    mScreenImage->SetTransAlpha(false, false);
+}
+
+void DDInterface::Cleanup()
+{
+    CriticalLockGuard guard(mLock);
+    mInitialised = false;
+    mOldCursorImage.reset();
+    mNewCursorImage.reset();
+    mOldCursorArea.reset();
+    mNewCursorArea.reset();
+    mScreenImage.reset();
+    mDrawSurface.reset();
+    mBackBuffer.reset();
+    mPrimary.reset();
+    mPresenter.reset();
+}
+
+void DDInterface::AddDDImage(DDImage* image)
+{
+    CriticalLockGuard guard(mLock);
+    mDDImages.insert(image);
+}
+
+void DDInterface::RemoveDDImage(DDImage* image)
+{
+    CriticalLockGuard guard(mLock);
+    mDDImages.erase(image);
+}
+
+bool DDInterface::IsCursorImage(const DDImage* image) const
+{
+    return image && (image == mOldCursorImage.get() || image == mNewCursorImage.get());
+}
+
+bool DDInterface::SetCursorImage(Image* image)
+{
+    CriticalLockGuard guard(mLock);
+    if (image == mCursorImage) return false;
+    mCursorImage = image;
+    return true;
+}
+
+void DDInterface::SetCursorPos(int x, int y)
+{
+    mRequestedCursorX = x;
+    mRequestedCursorY = y;
+}
+
+Rect DDInterface::CursorRect(int x, int y) const
+{
+    return Rect(x - kCursorAreaSize / 2, y - kCursorAreaSize / 2, kCursorAreaSize, kCursorAreaSize);
+}
+
+// Saves the pixels under the cursor into the old area, then copies them into the new area,
+// draws the cursor over them there and puts the result on the surface.
+void DDInterface::DrawCursor(plat::Surface& surface)
+{
+    mCursorDrawn = false;
+    if (!mCursorImage || !mPrimary) return;
+    const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
+    const Rect dest = cursor.Intersection(mPresentationRect);
+    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+    const Rect area(dest.mX - cursor.mX, dest.mY - cursor.mY, dest.mWidth, dest.mHeight);
+    const plat::SurfaceRect destRect = ToSurfaceRect(dest), areaRect = ToSurfaceRect(area);
+    if (mOldCursorArea->Blt(&areaRect, surface, &destRect, false) != plat::DD_OK) return;
+    mCursorDrawn = true;
+    mNewCursorArea->Blt(nullptr, *mOldCursorArea, nullptr, false);
+    Graphics g(mNewCursorImage.get());
+    g.DrawImage(mCursorImage, (kCursorAreaSize - mCursorImage->GetWidth()) / 2,
+                (kCursorAreaSize - mCursorImage->GetHeight()) / 2);
+    surface.Blt(&destRect, *mNewCursorArea, &areaRect, false);
+}
+
+void DDInterface::RestoreCursorArea(plat::Surface& surface)
+{
+    if (!mCursorDrawn || !mPrimary) return;
+    const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
+    const Rect dest = cursor.Intersection(Rect(0, 0, mDrawWidth, mDrawHeight));
+    mCursorDrawn = false;
+    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
+    const Rect area(dest.mX - cursor.mX, dest.mY - cursor.mY, dest.mWidth, dest.mHeight);
+    const plat::SurfaceRect destRect = ToSurfaceRect(dest), areaRect = ToSurfaceRect(area);
+    surface.Blt(&destRect, *mOldCursorArea, &areaRect, false);
+}
+
+bool DDInterface::Redraw(const Rect* rect)
+{
+    CriticalLockGuard guard(mLock);
+    if (!mInitialised) return false;
+    mInRedraw = true;
+    const Rect whole(0, 0, mDrawWidth, mDrawHeight);
+    const Rect part = rect ? rect->Intersection(whole) : mPresentationRect;
+    const plat::SurfaceRect partRect = ToSurfaceRect(part);
+    const plat::Surface& frame = mScreenInVideoMemory ? *mBackBuffer : *mDrawSurface;
+
+    // The primary keeps the last frame outside a partial redraw, so the cursor drawn over it
+    // is taken away first and drawn again at the latest position afterwards.
+    RestoreCursorArea(*mPrimary);
+    plat::HResult hr = plat::DD_OK;
+    if (part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
+    mDrawnCursorX = mRequestedCursorX;
+    mDrawnCursorY = mRequestedCursorY;
+    if (mWindowed || (mApp->mCustomCursor && !mApp->mPopupActive)) DrawCursor(*mPrimary);
+    if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
+    mInRedraw = false;
+    return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+}
+
+bool DDInterface::ReadPresented(std::vector<uint32_t>& pixels, int& width, int& height)
+{
+    CriticalLockGuard guard(mLock);
+    return mPresenter && mPresenter->ReadBack(pixels, width, height);
+}
+
+}  // namespace Lumo

@@ -1,0 +1,26 @@
+// What the display interface reads and writes of the application object: the logical
+// screen size, colour depth, cursor and popup state, the presentation rectangle and the
+// vertical-sync note. The application object derives from it (and so also serves as the
+// host of the images the display makes).
+#pragma once
+#include <cstdint>
+
+#include "graphics/MemoryImageHost.h"
+#include "graphics/Ratio.h"
+#include "graphics/Rect.h"
+
+namespace Lumo {
+
+class DisplayHost : public MemoryImageHost {
+public:
+    int32_t mWidth = 1280;  // logical size; full screen replaces it by the desktop's
+    int32_t mHeight = 720;
+    int32_t mColorDepth = 32;
+    bool mCustomCursor = false;    // the software cursor is in use
+    bool mPopupActive = false;     // a system popup is up over a full-screen display
+    bool mVsyncUnreliable = false;  // the refresh rate could not be trusted
+    Rect mPresentationRect;
+    Ratio mAspectRatio;
+};
+
+}  // namespace Lumo

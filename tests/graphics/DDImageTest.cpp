@@ -1,0 +1,304 @@
+// Surface images: surfaces made from pixels with their colour keys, locking, read-back and
+// the routes drawing takes.
+#include "DisplayFixture.h"
+
+#include "graphics/Color.h"
+#include "graphics/MemoryImage.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+using testsupport::DisplayFixture;
+
+namespace {
+
+std::vector<uint32_t> SurfaceRow(const plat::Surface& s, int y = 0)
+{
+    std::vector<uint32_t> row;
+    for (int x = 0; x < s.Width(); ++x) row.push_back(s.PixelAt(x, y));
+    return row;
+}
+
+}  // namespace
+
+TEST(DDImageSurface, OpaqueImageGetsNoColourKey)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0xFF00FF00});
+    ASSERT_TRUE(image->GenerateSurface());
+    EXPECT_EQ(SurfaceRow(*image->mSurface), (std::vector<uint32_t>{0xF800, 0x07E0}));
+    EXPECT_FALSE(image->mSurface->ColorKey().has_value());
+    EXPECT_TRUE(image->mSurfaceWanted);
+}
+
+TEST(DDImageSurface, ColourKeyAvoidsEveryVisiblePixel)
+{
+    struct Case {
+        const char* name;
+        plat::PixelFormat format;
+        std::vector<uint32_t> argb;
+        bool keyByFirst;
+        uint32_t key;
+        std::vector<uint32_t> surface;
+    } cases[] = {
+        // The first transparent pixel converts to 0x11AA, which no opaque pixel uses.
+        {"565 candidate", plat::kFormat565, {0x00123456, 0xFFFF0000}, false, 0x11AA, {0x11AA, 0xF800}},
+        // It converts like the opaque red: the lowest value no visible pixel uses is 1.
+        {"565 collision", plat::kFormat565, {0x00FF0000, 0xFFFF0000, 0xFF000000}, false, 1, {1, 0xF800, 0}},
+        {"rgb32 collision", plat::kFormatRgb32, {0x00FF0000, 0xFFFF0000, 0xFF000000}, false, 1, {1, 0xFF0000, 0}},
+        // On a BGR surface the raw ARGB of the transparent pixel (0x0000FF) would equal the
+        // converted opaque red; compared converted, the key is blue's 0xFF0000.
+        {"bgr32 converted", plat::kFormatBgr32, {0x000000FF, 0xFFFF0000}, false, 0xFF0000, {0xFF0000, 0x0000FF}},
+        // Keyed by the first pixel: whatever that pixel converts to.
+        {"565 first pixel", plat::kFormat565, {0xFF00FF00, 0x00000000, 0xFF0000FF}, true, 0x07E0,
+         {0x07E0, 0x07E0, 0x001F}},
+    };
+    for (const Case& c : cases) {
+        DisplayFixture f(c.format);
+        ASSERT_EQ(f.result, 0);
+        auto image = f.Image(int(c.argb.size()), 1, c.argb);
+        image->mKeyByFirstPixel = c.keyByFirst;
+        ASSERT_TRUE(image->GenerateSurface()) << c.name;
+        EXPECT_EQ(image->mSurface->ColorKey(), std::optional<uint32_t>(c.key)) << c.name;
+        EXPECT_EQ(SurfaceRow(*image->mSurface), c.surface) << c.name;
+    }
+}
+
+TEST(DDImageSurface, KeyedSurfaceCopyKeepsEveryOpaquePixelOnBgr)
+{
+    DisplayFixture f(plat::kFormatBgr32);
+    ASSERT_EQ(f.result, 0);
+    auto sprite = f.Image(2, 1, {0x000000FF, 0xFFFF0000});
+    ASSERT_TRUE(sprite->GenerateSurface());
+    auto dest = f.Image(3, 1, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00});
+    dest->CopyImage(sprite.get(), 1, 0, Rect(0, 0, 2, 1), gColorWhite, 0);
+    EXPECT_TRUE(sprite->mDrawn);
+    EXPECT_EQ(dest->mPixels, nullptr);  // the surface holds the only copy now
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0x0000FF}));
+}
+
+TEST(DDImageSurface, PartialAlphaNeverGetsASurface)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFFFFFF, 0x80FFFFFF});
+    EXPECT_FALSE(image->GenerateSurface());
+    EXPECT_FALSE(image->LockSurface());
+    EXPECT_EQ(image->GetSurface(), nullptr);
+}
+
+TEST(DDImageSurface, NestedLocksLockTheSurfaceOnce)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 2, std::vector<uint32_t>(4, 0xFF000000));
+    ASSERT_TRUE(image->LockSurface());
+    ASSERT_TRUE(image->LockSurface());
+    EXPECT_TRUE(image->mSurface->IsLocked());
+    EXPECT_EQ(image->mLockCount, 2);
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_TRUE(image->mSurface->IsLocked());
+    EXPECT_TRUE(image->UnlockSurface());
+    EXPECT_FALSE(image->mSurface->IsLocked());
+    EXPECT_FALSE(image->UnlockSurface());
+}
+
+TEST(DDImageSurface, ReadsPixelsBackFromTheSurface)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFF000000, 0xFF000000});
+    image->FillRect(Rect(0, 0, 1, 1), Color(200, 100, 50), 0);
+    EXPECT_EQ(image->mPixels, nullptr);
+    EXPECT_EQ(image->mSurface->PixelAt(0, 0), 0xC306u);
+    // Each channel back to 8 bits by shifting: 24 -> 0xC0, 24 -> 0x60, 6 -> 0x30.
+    const uint32_t* pixels = image->GetPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[0], 0xFFC06030u);
+    EXPECT_EQ(pixels[1], 0xFF000000u);
+    EXPECT_EQ(pixels[2], MemoryImage::kGuardWord);
+
+    // A screen surface in video memory is never read back: no pixels, nothing to use.
+    image->mPixels.reset();
+    image->mNoReadBack = true;
+    EXPECT_EQ(image->GetPixels(), nullptr);
+}
+
+TEST(DDImageSurface, AFailedLockDrawsNothingAndKeepsThePixels)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFF000000, 0xFF000000});
+    ASSERT_TRUE(image->GenerateSurface());
+    plat::LockedPixels held;
+    ASSERT_EQ(image->mSurface->Lock(held), plat::DD_OK);  // someone else holds the lock
+    image->FillRect(Rect(0, 0, 2, 1), Color(255, 255, 255), 0);
+    ASSERT_NE(image->mPixels, nullptr);
+    EXPECT_EQ(image->mPixels[0], 0xFF000000u);
+    image->mSurface->Unlock();
+    EXPECT_EQ(SurfaceRow(*image->mSurface), (std::vector<uint32_t>{0, 0}));
+}
+
+TEST(DDImageSurface, PreferVideoMemoryMovesTheSurfaceOnlyOnAChange)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(1, 1, {0xFF123456});
+    ASSERT_TRUE(image->GenerateSurface());
+    const plat::Surface* before = image->mSurface.get();
+    image->PreferVideoMemory(false);
+    EXPECT_EQ(image->mSurface.get(), before);
+    image->PreferVideoMemory(true);
+    EXPECT_EQ(image->mSurface, nullptr);
+    EXPECT_TRUE(image->mWantVideoMemory);
+    ASSERT_NE(image->mPixels, nullptr);
+    EXPECT_EQ(image->mPixels[0], 0xFF123456u);
+}
+
+TEST(DDImageDraw, FillsAndBlitsGoThroughTheSurfaceKernels)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto dest = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    dest->FillRect(Rect(0, 0, 1, 1), Color(255, 255, 255), 0);  // the opaque 32-bit form: 0xFE
+    EXPECT_EQ(dest->mSurface->PixelAt(0, 0), 0x00FEFEFEu);
+
+    // A translucent software source blends by its runs: half white premultiplies to 0x80.
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels{0xFFFF0000, 0x80FFFFFF};
+    source.SetPixels(pixels.data(), 2, 1, true);
+    dest->CopyImage(&source, 1, 0, Rect(0, 0, 2, 1), gColorWhite, 0);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0x00FEFEFE, 0xFFFF0000, 0x80808080, 0}));
+    // Mirrored and additive.
+    dest->CopyImageFlipped(&source, 1, 0, Rect(0, 0, 2, 1), gColorWhite, 1);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0x00FEFEFE, 0x00FF8080, 0x00FF8080, 0}));
+    // A horizontal line is a one-pixel fill that includes both ends.
+    dest->DrawLine(3.0, 0.0, 2.0, 0.0, Color(0, 0, 255), 0);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0x00FEFEFE, 0x00FF8080, 0xFE, 0xFE}));
+}
+
+TEST(DDImageDraw, CoverageSpansWeightTheColour)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto dest = f.Image(3, 1, std::vector<uint32_t>(3, 0xFF000000));
+    const CoverageSpan span{0, 0, 3};
+    const uint8_t coverage[3] = {255, 0, 255};
+    dest->FillSpansWithCoverage(&span, 1, Color(255, 255, 255), 0, coverage, 0, 0, 3, 0);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0xEFBD, 0, 0xEFBD}));
+}
+
+TEST(DDImageDraw, ThreeDOnSendsOtherImagesToTheSoftwareRoute)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto dest = f.Image(2, 1, {0xFF000000, 0xFF000000});
+    f.display->Set3DEnabled(true);
+    dest->FillRect(Rect(0, 0, 2, 1), Color(255, 255, 255), 0);
+    EXPECT_EQ(dest->mSurface, nullptr);  // no surface was made for the kernels
+    // The screen image is the 3-D target then: it cannot be locked.
+    EXPECT_TRUE(f.display->GetScreenImage()->IsD3DTarget());
+    EXPECT_TRUE(DDImage::IsImageD3DTarget(f.display->GetScreenImage()));
+    EXPECT_FALSE(f.display->GetScreenImage()->LockSurface());
+    EXPECT_FALSE(DDImage::IsImageD3DTarget(dest.get()));
+}
+
+TEST(DDImageTransform, FloatBlitAtAnIntegerPositionLeavesTheOuterColumnsAndLastRow)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto dest = f.Image(8, 5, std::vector<uint32_t>(40, 0xFF000000));
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels(12, 0xFF102030);
+    source.SetPixels(pixels.data(), 4, 3, true);
+    dest->CopyImageAtFloat(&source, 2.0f, 1.0f, Rect(0, 0, 4, 3), Rect(0, 0, 8, 5), gColorWhite, 0);
+    EXPECT_TRUE(source.mDrawn);
+    // Samples sit on texels: each channel c x 254 >> 8.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool drawn = (x == 3 || x == 4) && (y == 1 || y == 2);
+            EXPECT_EQ(dest->mSurface->PixelAt(x, y), drawn ? 0x000F1F2Fu : 0u) << x << "," << y;
+        }
+    // With no read-back nothing is drawn, but the source still counts as drawn.
+    MemoryImage other(&f.host);
+    other.SetPixels(pixels.data(), 4, 3, true);
+    dest->mNoReadBack = true;
+    dest->CopyImageRotated(&other, 0, 0, Rect(0, 0, 4, 3), Rect(0, 0, 8, 5), gColorWhite, 0, 0.5, 0, 0);
+    EXPECT_TRUE(other.mDrawn);
+    EXPECT_EQ(dest->mSurface->PixelAt(1, 1), 0u);
+}
+
+TEST(DDImageTransform, FastStretchesSampleNearestOrCopySurfaces)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels{0xFFFF0000, 0xFF0000FF};
+    source.SetPixels(pixels.data(), 2, 1, true);
+    auto dest = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    dest->CopyImageStretched(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF}));
+    // Mirrored, with the clip cutting the right half: the source's left column is dropped.
+    auto mirror = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    mirror->CopyImageStretchedFlipped(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), gColorWhite, 0,
+                                      true);
+    EXPECT_EQ(SurfaceRow(*mirror->mSurface), (std::vector<uint32_t>{0xFF0000FF, 0xFF0000FF, 0, 0}));
+
+    // A surface source in white and normal mode is a surface stretch, keyed.
+    auto sprite = f.Image(2, 1, {0x00000000, 0xFFFF0000});
+    ASSERT_TRUE(sprite->GenerateSurface());
+    auto green = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF00FF00));
+    green->CopyImageStretched(sprite.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0,
+                              true);
+    EXPECT_EQ(SurfaceRow(*green->mSurface), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000}));
+}
+
+TEST(DDImageTransform, FilteredStretchScalesFirstThenBlits)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> grey(4, 0xFF808080);
+    source.SetPixels(grey.data(), 2, 2, true);
+    // The software image's own filtered stretch onto opaque black is the reference: the
+    // surface route scales with the same kernel and copies the opaque result unchanged.
+    MemoryImage reference(&f.host);
+    const std::vector<uint32_t> black(16, 0xFF000000);
+    reference.SetPixels(black.data(), 4, 4, true);
+    reference.CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0,
+                                 false);
+    auto dest = f.Image(4, 4, black);
+    dest->CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0, false);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(dest->mPixels, nullptr);
+    const uint32_t* expected = reference.GetPixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dest->mSurface->PixelAt(x, y), expected[y * 4 + x]) << x << "," << y;
+
+    // A destination with transparent pixels is scaled by the software image instead.
+    auto holey = f.Image(4, 4, std::vector<uint32_t>(16, 0));
+    holey->CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0, false);
+    EXPECT_EQ(holey->mSurface, nullptr);
+    ASSERT_NE(holey->mPixels, nullptr);
+    EXPECT_NE(holey->mPixels[5], 0u);
+}
+
+// The triangle set-up's span drawers are not part of this system, so what is drawn is
+// theirs to say; the route is the locked surface, never the software pixels.
+TEST(DDImageTransform, MatrixBlitTakesTheLockedSurface)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> red(16, 0xFFFF0000);
+    source.SetPixels(red.data(), 4, 4, true);
+    auto dest = f.Image(10, 10, std::vector<uint32_t>(100, 0xFF000000));
+    dest->CopyImageTransformed(&source, 5.0f, 5.0f, Matrix3(), Rect(0, 0, 10, 10), gColorWhite, 0, Rect(0, 0, 4, 4),
+                               false);
+    EXPECT_TRUE(source.mDrawn);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(dest->mPixels, nullptr);
+    EXPECT_FALSE(dest->mSurface->IsLocked());
+    EXPECT_EQ(dest->mSurface->PixelAt(0, 0), 0u);
+}
