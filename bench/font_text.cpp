@@ -2,16 +2,16 @@
 // draw level, then blitted glyph by glyph) and in a system font (rendered by the face onto
 // the white and black bitmaps, merged and blitted), and measuring it.
 #include "fonts/ImageFont.h"
-#include "fonts/FontHost.h"
 #include "fonts/SysFont.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+
+#include "../tests/fonts/FontTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -19,30 +19,10 @@ namespace {
 
 const std::string kLine = "The quick brown fox jumps over the lazy dog 0123456789";
 
-// Serves one opaque white glyph sheet for every layer image.
-class SheetHost : public Lumo::FontHost {
-public:
-    SheetHost() : sheet(nullptr)
-    {
-        sheet.Create(256, 16);
-        std::fill(sheet.GetPixels(), sheet.GetPixels() + 256 * 16, 0xFFFFFFFFu);
-    }
-    void ShowFatalPopup(const std::string&) override { abort(); }
-    Lumo::SharedImageHandle AcquireSharedImage(const std::string&, const std::string&,
-                                               bool* isNew) override
-    {
-        if (isNew)
-            *isNew = false;
-        Lumo::SharedImageHandle handle;
-        handle = &sheet;
-        return handle;
-    }
-    Lumo::MemoryImage sheet;
-};
-
 struct ImageFontFixture {
     ImageFontFixture()
     {
+        host.AddImage("sheet", 256, 16, 0xFFFFFFFF);
         const auto path = std::filesystem::temp_directory_path() /
                           ("torvanel-bench-font-" + std::to_string(getpid()) + ".txt");
         std::string chars;
@@ -69,7 +49,7 @@ struct ImageFontFixture {
         font = std::make_unique<Lumo::ImageFont>(&host, path.string());
         std::filesystem::remove(path);
     }
-    SheetHost host;
+    fonttest::RecordingHost host;
     std::unique_ptr<Lumo::ImageFont> font;
 };
 

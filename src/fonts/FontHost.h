@@ -1,7 +1,7 @@
 // What the fonts need of the application: its popup for descriptor errors and its cache of
 // shared images, from which layer images are taken. The application object implements it.
 #pragma once
-#include "graphics/SharedImageHandle.h"
+#include "graphics/SharedImage.h"
 
 #include <string>
 

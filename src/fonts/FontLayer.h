@@ -5,7 +5,7 @@
 #include "graphics/Color.h"
 #include "graphics/Point.h"
 #include "graphics/Rect.h"
-#include "graphics/SharedImageHandle.h"
+#include "graphics/SharedImage.h"
 
 #include <cstdint>
 #include <string>

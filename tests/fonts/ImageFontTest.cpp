@@ -18,12 +18,13 @@ namespace {
 struct TestFont {
     TestFont(const std::string& name, const std::string& descriptor)
     {
-        host.AddImage("white.png", 64, 32, 0xFFFFFFFF);
+        white = host.AddImage("white.png", 64, 32, 0xFFFFFFFF);
         font = std::make_unique<ImageFont>(
             &host, WriteScratchFile("imagefont_" + name + ".txt", descriptor));
         EXPECT_TRUE(host.popups.empty()) << host.popups.front();
     }
     RecordingHost host;
+    Image* white = nullptr;
     std::unique_ptr<ImageFont> font;
 };
 
@@ -178,7 +179,7 @@ TEST(ImageFont, GlyphColourIsTheDrawingColourThroughMultAndAdd)
     Canvas direct(8, 10);
     direct.g.SetTintImages(true);
     direct.g.SetColor(Color(255, 0, 0, 128));
-    direct.g.DrawImage(t.host.images["white.png"].get(), 0, 0, Rect(0, 0, 4, 8));
+    direct.g.DrawImage(t.white, 0, 0, Rect(0, 0, 4, 8));
     for (int x = 0; x < 5; ++x)
         EXPECT_EQ(text.At(x, 3), direct.At(x, 3)) << x;
     EXPECT_GT(Red(text.At(1, 3)), 0);
@@ -192,7 +193,7 @@ TEST(ImageFont, GlyphColourIsTheDrawingColourThroughMultAndAdd)
     Canvas full(8, 10);
     full.g.SetTintImages(true);
     full.g.SetColor(Color(255, 0, 0, 255));
-    full.g.DrawImage(added.host.images["white.png"].get(), 0, 0, Rect(0, 0, 4, 8));
+    full.g.DrawImage(added.white, 0, 0, Rect(0, 0, 4, 8));
     EXPECT_EQ(sum.At(1, 3), full.At(1, 3));
 }
 
