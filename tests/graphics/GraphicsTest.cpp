@@ -77,6 +77,7 @@ public:
                     const Rect&) override {
         if (!text.empty()) drawn.push_back({text, x, y, color});
     }
+    Font* Clone() override { return new FakeFont(*this); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         for (const Drawn& d : drawn) out.push_back(d.text);
