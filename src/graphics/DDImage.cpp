@@ -120,7 +120,9 @@ bool DDImage::GenerateSurface()
     RecomputeTransAlpha();
     if (mHasTranslucent) return false;
     mSurfaceWanted = true;
-    if (mPalette) GetPixels();
+    // The surface is filled from the 32-bit pixels; rebuild them from whatever form holds
+    // them (colour table or native data), so that no content is lost on the way.
+    GetPixels();
 
     CriticalLockGuard guard(mDisplay->GetLock());
     std::shared_ptr<plat::Surface> surface;
@@ -253,6 +255,9 @@ void DDImage::RecomputeTransAlpha()
 void DDImage::Create(int width, int height)
 {
     mPixels.reset();
+    // A colour table of the old size must never be expanded at the new one.
+    mPalette.reset();
+    mPaletteIndices.reset();
     mWidth = width;
     mHeight = height;
     MarkPixelsChanged();
