@@ -68,6 +68,14 @@ SurfaceKernels::ArgbSource ArgbOf(MemoryImage& source)
     return {source.GetPixels(), nullptr, source.mWidth};
 }
 
+// The source's native words for the display, or null when its pixels cannot be had (a
+// surface that is never read back, or one that cannot be locked): nothing is drawn then.
+const uint32_t* NativeOf(MemoryImage& source, NativeDisplay* display)
+{
+    if (!source.mNativePixels && !source.mPalette && !source.GetPixels()) return nullptr;
+    return source.BuildNativeData(display);
+}
+
 // The layout code the software triangle path draws in; 0 for a surface it has no
 // arithmetic for.
 int SurfaceFormatCode(const plat::PixelFormat& f)
@@ -509,7 +517,8 @@ bool DDImage::CopyNormal(Image* image, int x, int y, const Rect& srcRect, const 
         }
         if (mNoReadBack) return false;
         return OnLockedSurface([&](const plat::LockedPixels& s) {
-            const uint32_t* native = source->BuildNativeData(mDisplay);
+            const uint32_t* native = NativeOf(*source, mDisplay);
+            if (!native) return;
             const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
             SurfaceKernels::CopyNative(s, area, {native, indices, nullptr, source->mWidth}, source->mHasTransparent);
         });
@@ -544,7 +553,8 @@ bool DDImage::CopyRuns(Image* image, int x, int y, const Rect& srcRect, const Co
     if (!source) return false;
     source->RecomputeTransAlpha();
     return OnLockedSurface([&](const plat::LockedPixels& s) {
-        const uint32_t* native = source->BuildNativeData(mDisplay);
+        const uint32_t* native = NativeOf(*source, mDisplay);
+        if (!native) return;
         const uint8_t* runs = additive ? source->BuildNonBlackRunTable(mDisplay) : source->BuildAlphaRunTable();
         const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
         const SurfaceKernels::NativeSource src{native, indices, runs, source->mWidth};
@@ -665,7 +675,8 @@ bool DDImage::StretchNearest(Image* image, const Rect& to, const FRect& from, co
     auto* source = dynamic_cast<MemoryImage*>(image);
     if (!source) return true;  // nothing can be drawn from it
     source->RecomputeTransAlpha();
-    const uint32_t* native = source->BuildNativeData(mDisplay);
+    const uint32_t* native = NativeOf(*source, mDisplay);
+    if (!native) return true;
     const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
     const SurfaceKernels::StretchArea area{to.mX, to.mY, to.mWidth, to.mHeight,
                                            from.mX, from.mY, from.mWidth, from.mHeight};
