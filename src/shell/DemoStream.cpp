@@ -295,14 +295,15 @@ void DemoStream::TakeSyncHeader(uint32_t updateCount)
 
 namespace {
 
-// A recorded length is trusted only as far as the stream still holds bytes.
-bool FitsInStream(const Buffer& data, uint32_t length)
+// A 32-bit length and that many bytes. The length is trusted only as far as the stream
+// still holds bytes; beyond that the stream counts as exhausted.
+std::optional<std::string> ReadRecordedBytes(Buffer& data)
 {
-    return static_cast<int64_t>(length) * 8 <= data.GetDataBitSize() - data.GetReadBitPos();
-}
-
-std::string ReadStreamBytes(Buffer& data, uint32_t length)
-{
+    const uint32_t length = static_cast<uint32_t>(data.ReadBits(32, false));
+    if (static_cast<int64_t>(length) * 8 > data.GetDataBitSize() - data.GetReadBitPos()) {
+        data.SetReadBitPos(data.GetDataBitSize());
+        return std::nullopt;
+    }
     std::string bytes(length, '\0');
     data.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(length));
     return bytes;
@@ -317,12 +318,10 @@ std::optional<DemoRegistryValue> DemoStream::ReplayRegistryRead(uint32_t updateC
         return std::nullopt;
     DemoRegistryValue value;
     value.type = static_cast<uint32_t>(mDemoData.ReadBits(32, false));
-    const uint32_t length = static_cast<uint32_t>(mDemoData.ReadBits(32, false));
-    if (!FitsInStream(mDemoData, length)) {
-        mDemoData.SetReadBitPos(mDemoData.GetDataBitSize());
+    std::optional<std::string> bytes = ReadRecordedBytes(mDemoData);
+    if (!bytes)
         return std::nullopt;
-    }
-    value.bytes = ReadStreamBytes(mDemoData, length);
+    value.bytes = std::move(*bytes);
     return value;
 }
 
@@ -337,23 +336,13 @@ std::optional<std::string> DemoStream::ReplayFileRead(uint32_t updateCount)
     TakeSyncHeader(updateCount);
     if (mDemoData.ReadBits(1, false) == 0)
         return std::nullopt;
-    const uint32_t length = static_cast<uint32_t>(mDemoData.ReadBits(32, false));
-    if (!FitsInStream(mDemoData, length)) {
-        mDemoData.SetReadBitPos(mDemoData.GetDataBitSize());
-        return std::nullopt;
-    }
-    return ReadStreamBytes(mDemoData, length);
+    return ReadRecordedBytes(mDemoData);
 }
 
 std::string DemoStream::ReplaySyncBuffer(uint32_t updateCount)
 {
     TakeSyncHeader(updateCount);
-    const uint32_t length = static_cast<uint32_t>(mDemoData.ReadBits(32, false));
-    if (!FitsInStream(mDemoData, length)) {
-        mDemoData.SetReadBitPos(mDemoData.GetDataBitSize());
-        return std::string();
-    }
-    return ReadStreamBytes(mDemoData, length);
+    return ReadRecordedBytes(mDemoData).value_or(std::string());
 }
 
 void DemoStream::ReplayDisplay(uint32_t updateCount, bool& windowed, int& refreshRate)
