@@ -68,6 +68,14 @@ SurfaceKernels::ArgbSource ArgbOf(MemoryImage& source)
     return {source.GetPixels(), nullptr, source.mWidth};
 }
 
+// The source's native words for the display, or null when its pixels cannot be had (a
+// surface that is never read back, or one that cannot be locked): nothing is drawn then.
+const uint32_t* NativeOf(MemoryImage& source, NativeDisplay* display)
+{
+    if (!source.mNativePixels && !source.mPalette && !source.GetPixels()) return nullptr;
+    return source.BuildNativeData(display);
+}
+
 // The layout code the software triangle path draws in; 0 for a surface it has no
 // arithmetic for.
 int SurfaceFormatCode(const plat::PixelFormat& f)
@@ -120,7 +128,9 @@ bool DDImage::GenerateSurface()
     RecomputeTransAlpha();
     if (mHasTranslucent) return false;
     mSurfaceWanted = true;
-    if (mPalette) GetPixels();
+    // The surface is filled from the 32-bit pixels; rebuild them from whatever form holds
+    // them (colour table or native data), so that no content is lost on the way.
+    GetPixels();
 
     CriticalLockGuard guard(mDisplay->GetLock());
     std::shared_ptr<plat::Surface> surface;
@@ -253,6 +263,9 @@ void DDImage::RecomputeTransAlpha()
 void DDImage::Create(int width, int height)
 {
     mPixels.reset();
+    // A colour table of the old size must never be expanded at the new one.
+    mPalette.reset();
+    mPaletteIndices.reset();
     mWidth = width;
     mHeight = height;
     MarkPixelsChanged();
@@ -504,7 +517,8 @@ bool DDImage::CopyNormal(Image* image, int x, int y, const Rect& srcRect, const 
         }
         if (mNoReadBack) return false;
         return OnLockedSurface([&](const plat::LockedPixels& s) {
-            const uint32_t* native = source->BuildNativeData(mDisplay);
+            const uint32_t* native = NativeOf(*source, mDisplay);
+            if (!native) return;
             const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
             SurfaceKernels::CopyNative(s, area, {native, indices, nullptr, source->mWidth}, source->mHasTransparent);
         });
@@ -539,7 +553,8 @@ bool DDImage::CopyRuns(Image* image, int x, int y, const Rect& srcRect, const Co
     if (!source) return false;
     source->RecomputeTransAlpha();
     return OnLockedSurface([&](const plat::LockedPixels& s) {
-        const uint32_t* native = source->BuildNativeData(mDisplay);
+        const uint32_t* native = NativeOf(*source, mDisplay);
+        if (!native) return;
         const uint8_t* runs = additive ? source->BuildNonBlackRunTable(mDisplay) : source->BuildAlphaRunTable();
         const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
         const SurfaceKernels::NativeSource src{native, indices, runs, source->mWidth};
@@ -660,7 +675,8 @@ bool DDImage::StretchNearest(Image* image, const Rect& to, const FRect& from, co
     auto* source = dynamic_cast<MemoryImage*>(image);
     if (!source) return true;  // nothing can be drawn from it
     source->RecomputeTransAlpha();
-    const uint32_t* native = source->BuildNativeData(mDisplay);
+    const uint32_t* native = NativeOf(*source, mDisplay);
+    if (!native) return true;
     const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
     const SurfaceKernels::StretchArea area{to.mX, to.mY, to.mWidth, to.mHeight,
                                            from.mX, from.mY, from.mWidth, from.mHeight};

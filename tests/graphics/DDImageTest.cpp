@@ -302,3 +302,46 @@ TEST(DDImageTransform, MatrixBlitTakesTheLockedSurface)
     EXPECT_FALSE(dest->mSurface->IsLocked());
     EXPECT_EQ(dest->mSurface->PixelAt(0, 0), 0u);
 }
+
+TEST(DDImageSurface, SurfaceIsFilledFromPixelsKeptOnlyInTheirNativeForm)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0xFF0000FF});
+    image->DropPixels();  // no surface wanted yet: the pixels live on as native data
+    ASSERT_EQ(image->mPixels, nullptr);
+    ASSERT_NE(image->mNativePixels, nullptr);
+    ASSERT_TRUE(image->GenerateSurface());
+    EXPECT_EQ(SurfaceRow(*image->mSurface), (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+}
+
+TEST(DDImageSurface, CreateDropsAColourTableOfTheOldSize)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0xFF0000FF});
+    ASSERT_TRUE(image->ConvertToPalette());
+    image->Create(4, 4);
+    EXPECT_EQ(image->mPalette, nullptr);
+    const uint32_t* pixels = image->GetPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[15], 0u);
+}
+
+TEST(DDImageDraw, ASourceWhosePixelsCannotBeReadDrawsNothing)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto source = f.Image(2, 1, {0xFFFF0000, 0xFFFF0000});
+    source->FillRect(Rect(0, 0, 2, 1), Color(0, 255, 0), 0);  // the surface holds the only copy
+    ASSERT_EQ(source->mPixels, nullptr);
+    source->mNoReadBack = true;
+    auto dest = f.Image(2, 1, {0xFF000000, 0xFF000000});
+    dest->CopyImage(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(255, 255, 255, 128), 0);
+    dest->CopyImage(source.get(), 0, 0, Rect(0, 0, 2, 1), gColorWhite, 1);
+    dest->CopyImageStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1),
+                             Color(255, 255, 255, 128), 0, true);
+    dest->CopyImageRotated(source.get(), 0, 0, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), gColorWhite, 0, 0.3, 0, 0);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0, 0}));
+}
