@@ -100,6 +100,13 @@ void DDInterface::FitWindow(int maxWidth, int maxHeight)
     }
 }
 
+int DDInterface::UsableRefreshRate(int reported, bool& unreliable)
+{
+    if (reported >= 60 && reported <= 100) return reported;
+    unreliable = true;
+    return reported < 60 ? 60 : 100;
+}
+
 int DDInterface::Init(plat::Window* window, bool windowed)
 {
     CriticalLockGuard guard(mLock);
@@ -177,14 +184,7 @@ int DDInterface::Init(plat::Window* window, bool windowed)
 
     DebugPrintf("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDrawWidth,
                 (unsigned long)mDrawHeight, mDrawAspect.mNumerator, mDrawAspect.mDenominator);
-    mRefreshRate = window->RefreshRate();
-    if (mRefreshRate < 60) {
-        mRefreshRate = 60;
-        mApp->mVsyncUnreliable = true;
-    } else if (mRefreshRate > 100) {
-        mRefreshRate = 100;
-        mApp->mVsyncUnreliable = true;
-    }
+    mRefreshRate = UsableRefreshRate(window->RefreshRate(), mApp->mVsyncUnreliable);
     mFrameMs = 1000 / mRefreshRate;
 
     hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mOldCursorArea);
