@@ -317,7 +317,6 @@ public:
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
     int mCursorNumber = 0;
-    bool mCustomCursors = false;
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.

@@ -88,7 +88,7 @@ intptr_t LumoAppBase::WindowProc(const WindowMessage& message)
         break;
     }
 
-    if (mPopupActive) return DefaultWindowProc(message);
+    if (mInPopup) return DefaultWindowProc(message);
     const uint32_t key = uint32_t(message.wParam);
     if ((IsKeyDown(message.message) || IsKeyUp(message.message)) && (key == VK_CONTROL || key == VK_MENU)) {
         const bool down = IsKeyDown(message.message);
