@@ -3,6 +3,7 @@
 #include "shell/LumoAppBase.h"
 
 #include "platform/Window.h"
+#include "widgets/WidgetManager.h"
 #include "shell/MersenneRand.h"
 
 namespace Lumo {
@@ -92,12 +93,26 @@ void LumoAppBase::ReplayDueDemoCommands()
         return;
     DemoCommand command;
     while (!mShutdown && mDemo.NextDueCommand(mUpdateCount, command)) {
-        if (command.isShort)
-            continue;  // mouse input, for the widget tree
+        if (command.isShort) {
+            // Positions were recorded in client coordinates; playback runs windowed at the
+            // logical size, where the two coincide.
+            if (command.code == kDemoShortMouseMove)
+                mWidgetManager->MouseMove(command.x, command.y);
+            else if (command.down)
+                mWidgetManager->MouseDown(command.x, command.y, command.button);
+            else
+                mWidgetManager->MouseUp(command.x, command.y, command.button);
+            continue;
+        }
         switch (command.code) {
+        case kDemoMouseMoveTo:
+            mWidgetManager->MouseMove(command.x, command.y);
+            break;
         case kDemoActivate:
             mHasFocus = command.value != 0;
             RefreshFocusState();
+            if (mHasFocus && !mIsWindowed)
+                mWidgetManager->MarkAllDirty();
             if (!mHasFocus && mUrlPending)
                 ClearUrlPendingAndQuit(mPendingUrl);
             break;
@@ -106,23 +121,41 @@ void LumoAppBase::ReplayDueDemoCommands()
             if (mShutdown || minimized == mMinimized)
                 break;
             mMinimized = minimized;
-            if (minimized)
+            if (minimized) {
                 MuteAll(true);
-            else
+            } else {
                 UnmuteAll(true);
+                mWidgetManager->MarkAllDirty();
+            }
             RefreshFocusState();
             break;
         }
+        case kDemoKeyDown:
+            mWidgetManager->KeyDown(command.value);
+            break;
+        case kDemoKeyUp:
+            mWidgetManager->KeyUp(command.value);
+            break;
+        case kDemoChar:
+            mWidgetManager->KeyChar(char(command.value));
+            break;
         case kDemoClose:
             Shutdown();
             break;
         case kDemoMouseEnter:
+            mMouseInWindow = true;
+            ApplyCursor();
+            break;
         case kDemoMouseLeave:
-            mMouseInWindow = command.code == kDemoMouseEnter;
+            mWidgetManager->MouseLeftWindow();
+            mMouseInWindow = false;
             ApplyCursor();
             break;
         case kDemoLoadingDone:
             mDemoLoadDoneFlag = true;
+            break;
+        case kDemoMouseWheel:
+            mWidgetManager->MouseWheel(command.value);
             break;
         case kDemoDisplay:
             mIsWindowed = command.value != 0;

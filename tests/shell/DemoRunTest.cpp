@@ -4,6 +4,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "shell/MersenneRand.h"
+#include "widgets/WidgetManager.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,8 +34,11 @@ public:
         if (mUpdateCount == 6)
             Trace(WriteRegInt("Score", 77) ? 1 : 0);
         Trace(mFocusState ? 1 : 0);
+        const WidgetManager& widgets = *GetWidgetManager();
+        Trace(widgets.mLastMouseX * 10000 + widgets.mLastMouseY);
+        Trace(widgets.mKeyDown['A'] ? 1 : 0);
     }
-    void LoadingCompleted() override { Trace(10000 + int(mUpdateCount)); }
+    void LoadingCompleted() override { Trace(-1000 - int(mUpdateCount)); }
     int AskExitConfirmation(const std::string&, const std::string&) override { return 1000; }
     void Trace(int value) { trace.push_back(value); }
 
@@ -58,8 +62,10 @@ protected:
     static void OpenWindow(RunApp& app)
     {
         app.mTitle = "demo run";
-        app.mGameWindowWidth = 320;
-        app.mGameWindowHeight = 200;
+        // Playback runs in a window of the logical size, where client and logical
+        // coordinates coincide.
+        app.mGameWindowWidth = app.mWidth;
+        app.mGameWindowHeight = app.mHeight;
         app.CreateMainWindow();
         ASSERT_TRUE(app.MainWindow());
         SDL_PumpEvents();
@@ -88,6 +94,17 @@ TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
         for (int step = 0; step < 60 && !app.mShutdown; ++step) {
             if (app.mUpdateCount == 3)
                 app.WindowProc({window, WM_ACTIVATEAPP, 1, 0});
+            if (app.mUpdateCount == 4) {
+                app.WindowProc({window, WM_MOUSEMOVE, 0, MakeLParam(100, 100)});
+                app.WindowProc({window, WM_MOUSEMOVE, 0, MakeLParam(131, 70)});
+                app.WindowProc({window, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(131, 70)});
+            }
+            if (app.mUpdateCount == 6) {
+                app.WindowProc({window, WM_LBUTTONUP, 0, MakeLParam(300, 190)});
+                app.WindowProc({window, WM_KEYDOWN, 'A', 0});
+            }
+            if (app.mUpdateCount == 30)
+                app.WindowProc({window, WM_KEYUP, 'A', 0});
             if (app.mUpdateCount == 9)
                 app.mLoadingThreadDone = true;
             if (app.mUpdateCount == 12)
@@ -102,8 +119,9 @@ TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
         }
         ASSERT_TRUE(app.mShutdown);
         // The run saw the loader end at update 9 and had the focus for a while.
-        EXPECT_EQ(std::count(app.trace.begin(), app.trace.end(), 10009), 1);
+        EXPECT_EQ(std::count(app.trace.begin(), app.trace.end(), -1009), 1);
         EXPECT_TRUE(app.mFocusState);
+        EXPECT_GT(std::count(app.trace.begin(), app.trace.end(), 3000190), 0);
         recorded = app.trace;
         recordedUpdates = app.mUpdateCount;
     }
