@@ -331,7 +331,7 @@ bool DDInterface::Redraw(const Rect* rect)
     if (part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
     mDrawnCursorX = mRequestedCursorX;
     mDrawnCursorY = mRequestedCursorY;
-    if (mWindowed || (mApp->mCustomCursor && !mApp->mPopupActive)) DrawCursor(*mPrimary);
+    if (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup)) DrawCursor(*mPrimary);
     if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
     return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
 }
