@@ -31,7 +31,7 @@ bool BassMusicInterface::LoadSong(int id, const std::string& fileName)
         song.stream = plat::OpenOggStream(mMixer, fileName);
     } else if (ext == "wav" || ext == "mp3") {
         // Decoded whole; these tunes are short, and both formats decode fast.
-        SoundBufferHandle pcm = ext == "wav" ? ReadWavFile(fileName) : ReadMp3File(fileName);
+        plat::SoundBufferPtr pcm = ext == "wav" ? ReadWavFile(fileName) : ReadMp3File(fileName);
         song.stream = plat::OpenSample(mMixer, pcm, 0);
     } else {
         // A module must be readable through the pak functions before the player loads it.

@@ -42,6 +42,8 @@ int DSoundManager::LoadSoundByName(const std::string& name)
 
 void DSoundManager::FreeSound(int id)
 {
+    if (id < 0 || id >= kMaxSounds)
+        return;
     std::lock_guard lock(mTableLock);
     if (mSoundBuffers[size_t(id)]) {
         mSoundBuffers[size_t(id)].reset();

@@ -31,7 +31,7 @@ plat::SoundBufferPtr FModMusicInterface::ReadSampleFile(const std::string& name)
         if (plat::SoundBufferPtr cached = ReadWavFile(cachePath))
             return cached;
     }
-    SoundBufferHandle sample = ReadOggFile(name + ".ogg");
+    plat::SoundBufferPtr sample = ReadOggFile(name + ".ogg");
     if (sample && !cachePath.empty())
         WritePlainWavFile(*sample, cachePath);
     return sample;

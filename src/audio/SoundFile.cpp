@@ -207,7 +207,7 @@ bool GetFileWriteTime(const std::string& path, uint64_t& fileTime)
     return true;
 }
 
-SoundBufferHandle ReadWavFile(const std::string& path)
+plat::SoundBufferPtr ReadWavFile(const std::string& path)
 {
     PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
@@ -269,7 +269,7 @@ SoundBufferHandle ReadWavFile(const std::string& path)
     return nullptr;
 }
 
-SoundBufferHandle ReadAuFile(const std::string& path)
+plat::SoundBufferPtr ReadAuFile(const std::string& path)
 {
     PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
@@ -329,7 +329,7 @@ int OpenOggFile(PakFileHandle* file, OggVorbis_File* vorbisFile, const char* ini
     return ov_open_callbacks(file, vorbisFile, const_cast<char*>(initial), initialBytes, callbacks);
 }
 
-SoundBufferHandle ReadOggFile(const std::string& path)
+plat::SoundBufferPtr ReadOggFile(const std::string& path)
 {
     PakFileHandle* f = PakFOpen(path.c_str(), "rb");
     if (!f)
@@ -372,7 +372,7 @@ SoundBufferHandle ReadOggFile(const std::string& path)
     return buffer;
 }
 
-SoundBufferHandle ReadMp3File(const std::string& path)
+plat::SoundBufferPtr ReadMp3File(const std::string& path)
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });

@@ -12,15 +12,14 @@ typedef struct OggVorbis_File OggVorbis_File;
 
 namespace Lumo {
 
-using SoundBufferHandle = std::shared_ptr<plat::SoundBuffer>;
 
 // Every reader gives null when the file is missing, malformed or not supported. Sizes in
 // headers are never trusted beyond the bytes the file holds; only 1 or 2 channels, 8 or 16
 // bits and 100 to 200000 frames per second are accepted.
-SoundBufferHandle ReadWavFile(const std::string& path);
-SoundBufferHandle ReadOggFile(const std::string& path);
-SoundBufferHandle ReadAuFile(const std::string& path);
-SoundBufferHandle ReadMp3File(const std::string& path);
+plat::SoundBufferPtr ReadWavFile(const std::string& path);
+plat::SoundBufferPtr ReadOggFile(const std::string& path);
+plat::SoundBufferPtr ReadAuFile(const std::string& path);
+plat::SoundBufferPtr ReadMp3File(const std::string& path);
 
 // The decoded-sound cache file of a sound name (without extension) in the user's data
 // folder; "" for names that are never cached: of 2 characters or fewer, absolute, or with

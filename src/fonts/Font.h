@@ -22,13 +22,17 @@ public:
     virtual int GetAscentPadding() { return mAscentPadding; }
     virtual int GetDescent() { return mHeight - mAscent; }
     virtual int GetHeight() { return mHeight; }
+    virtual int GetLineSpacingOffset() { return mLineSpacingOffset; }
     virtual int GetLineSpacing() { return mHeight + mLineSpacingOffset; }
     virtual int TextWidth(const std::string&) { return 0; }
-    // Width of one character placed after the previous one (0 for none).
-    virtual int CharWidthWithKerning(char c, char previous) = 0;
+    virtual int CharWidth(char c) { return TextWidth(std::string(1, c)); }
+    // Width of one character placed after the previous one (0 for none); the base ignores
+    // the previous character.
+    virtual int CharWidthWithKerning(char c, char /*previous*/) { return CharWidth(c); }
     // Draws the text with its baseline at y, starting at x.
-    virtual void DrawString(Graphics* g, int x, int y, const std::string& text,
-                            const Color& color, const Rect& clipRect) = 0;
+    virtual void DrawString(Graphics* /*g*/, int /*x*/, int /*y*/, const std::string& /*text*/,
+                            const Color& /*color*/, const Rect& /*clipRect*/) {}
+    virtual Font* Clone() = 0;
 };
 
 }  // namespace Lumo

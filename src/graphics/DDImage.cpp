@@ -60,6 +60,32 @@ uint32_t ChooseKey(const std::vector<uint32_t>& converted, const uint32_t* argb,
     return uint32_t(freeValue - used.begin());
 }
 
+// The source's straight pixels, or its colour table and indices; null pixels when it has
+// none to give.
+SurfaceKernels::ArgbSource ArgbOf(MemoryImage& source)
+{
+    if (source.mPalette) return {source.mPalette.get(), source.mPaletteIndices.get(), source.mWidth};
+    return {source.GetPixels(), nullptr, source.mWidth};
+}
+
+// The source's native words for the display, or null when its pixels cannot be had (a
+// surface that is never read back, or one that cannot be locked): nothing is drawn then.
+const uint32_t* NativeOf(MemoryImage& source, NativeDisplay* display)
+{
+    if (!source.mNativePixels && !source.mPalette && !source.GetPixels()) return nullptr;
+    return source.BuildNativeData(display);
+}
+
+// The layout code the software triangle path draws in; 0 for a surface it has no
+// arithmetic for.
+int SurfaceFormatCode(const plat::PixelFormat& f)
+{
+    if (f.bitCount == 32) return 0x888;
+    if (f == plat::kFormat565) return 0x565;
+    if (f == plat::kFormat555) return 0x555;
+    return 0;
+}
+
 }  // namespace
 
 DDImage::DDImage(DDInterface* display) : MemoryImage(display->GetApp()), mDisplay(display)
@@ -102,7 +128,9 @@ bool DDImage::GenerateSurface()
     RecomputeTransAlpha();
     if (mHasTranslucent) return false;
     mSurfaceWanted = true;
-    if (mPalette) GetPixels();
+    // The surface is filled from the 32-bit pixels; rebuild them from whatever form holds
+    // them (colour table or native data), so that no content is lost on the way.
+    GetPixels();
 
     CriticalLockGuard guard(mDisplay->GetLock());
     std::shared_ptr<plat::Surface> surface;
@@ -235,6 +263,9 @@ void DDImage::RecomputeTransAlpha()
 void DDImage::Create(int width, int height)
 {
     mPixels.reset();
+    // A colour table of the old size must never be expanded at the new one.
+    mPalette.reset();
+    mPaletteIndices.reset();
     mWidth = width;
     mHeight = height;
     MarkPixelsChanged();
@@ -465,12 +496,7 @@ bool DDImage::CopyNormal(Image* image, int x, int y, const Rect& srcRect, const 
     const SurfaceKernels::BlitArea area{x, y, srcRect.mX, srcRect.mY, srcRect.mWidth, srcRect.mHeight};
 
     if (source->mUseSurfaceCopy && !sourceHasSurface && !mNoReadBack && white) {
-        const SurfaceKernels::ArgbSource argb = source->mPalette
-                                                    ? SurfaceKernels::ArgbSource{source->mPalette.get(),
-                                                                                 source->mPaletteIndices.get(),
-                                                                                 source->mWidth}
-                                                    : SurfaceKernels::ArgbSource{source->GetPixels(), nullptr,
-                                                                                 source->mWidth};
+        const SurfaceKernels::ArgbSource argb = ArgbOf(*source);
         if (!argb.pixels) return false;
         return OnLockedSurface([&](const plat::LockedPixels& s) {
             SurfaceKernels::BlendDirect(s, area, argb, gDisplayRgbOrder);
@@ -491,7 +517,8 @@ bool DDImage::CopyNormal(Image* image, int x, int y, const Rect& srcRect, const 
         }
         if (mNoReadBack) return false;
         return OnLockedSurface([&](const plat::LockedPixels& s) {
-            const uint32_t* native = source->BuildNativeData(mDisplay);
+            const uint32_t* native = NativeOf(*source, mDisplay);
+            if (!native) return;
             const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
             SurfaceKernels::CopyNative(s, area, {native, indices, nullptr, source->mWidth}, source->mHasTransparent);
         });
@@ -526,7 +553,8 @@ bool DDImage::CopyRuns(Image* image, int x, int y, const Rect& srcRect, const Co
     if (!source) return false;
     source->RecomputeTransAlpha();
     return OnLockedSurface([&](const plat::LockedPixels& s) {
-        const uint32_t* native = source->BuildNativeData(mDisplay);
+        const uint32_t* native = NativeOf(*source, mDisplay);
+        if (!native) return;
         const uint8_t* runs = additive ? source->BuildNonBlackRunTable(mDisplay) : source->BuildAlphaRunTable();
         const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
         const SurfaceKernels::NativeSource src{native, indices, runs, source->mWidth};
@@ -536,6 +564,158 @@ bool DDImage::CopyRuns(Image* image, int x, int y, const Rect& srcRect, const Co
         else
             SurfaceKernels::BlendAlphaRuns(s, area, src, ToRgba(color), mirrored);
     });
+}
+
+// ---- Transformed blits ----
+
+void DDImage::CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                               const Color& color, int drawMode)
+{
+    image->mDrawn = true;
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    CopyImageRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void DDImage::CopyImageRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                               const Color& color, int drawMode, double angle, float centerX, float centerY)
+{
+    image->mDrawn = true;
+    if (mNoReadBack) return;
+    RecomputeTransAlpha();
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (!SurfaceTest() || !GetSurface()) {
+        MemoryImage::CopyImageRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
+        return;
+    }
+    FRect bounds;
+    if (!MemoryImage::GetRotatedBounds(x, y, srcRect, clipRect, angle, bounds, centerX, centerY)) return;
+    bool drawn = true;
+    if (auto* source = dynamic_cast<MemoryImage*>(image)) {
+        source->RecomputeTransAlpha();
+        const SurfaceKernels::ArgbSource src = ArgbOf(*source);
+        if (!src.pixels) return;  // no pixels to read: nothing to draw
+        SurfaceKernels::RotatedArea area;
+        area.x = x;
+        area.y = y;
+        area.centreX = centerX;
+        area.centreY = centerY;
+        area.angle = angle;
+        area.boundsX = bounds.mX;
+        area.boundsY = bounds.mY;
+        area.boundsWidth = bounds.mWidth;
+        area.boundsHeight = bounds.mHeight;
+        area.srcX = srcRect.mX;
+        area.srcY = srcRect.mY;
+        area.srcWidth = srcRect.mWidth;
+        area.srcHeight = srcRect.mHeight;
+        drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
+            SurfaceKernels::RotatedBilinear(s, area, src, ToRgba(color), drawMode != 0, mDisplay->GetChannels(),
+                                            gDisplayRgbOrder);
+        });
+    }
+    if (drawn) DeleteSoftwareBuffers();
+}
+
+void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                 const Color& color, int drawMode, bool fastStretch)
+{
+    image->mDrawn = true;
+    RecomputeTransAlpha();
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    FRect from;
+    Rect to;
+    if (!MemoryImage::MapStretchClip(srcRect, clipRect, destRect, from, to)) return;
+    if (!fastStretch) {
+        if (mNoSoftwareDraw || mHasTranslucent || mHasTransparent || mDisplay->Is3DEnabled() || !GetSurface()) {
+            MemoryImage::CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
+            return;
+        }
+        // Scaled once into a temporary image, then drawn like any integer-position blit.
+        auto* source = dynamic_cast<MemoryImage*>(image);
+        if (!source) return;
+        MemoryImage scaled(mApp);
+        scaled.Create(to.mWidth, to.mHeight);
+        scaled.StretchKernel(*source, Rect(0, 0, to.mWidth, to.mHeight), from);
+        CopyImage(&scaled, to.mX, to.mY, Rect(0, 0, to.mWidth, to.mHeight), color, drawMode);
+        DeleteSoftwareBuffers();
+        return;
+    }
+    auto* ddSource = dynamic_cast<DDImage*>(image);
+    if (ddSource && color == gColorWhite && drawMode == 0) ddSource->RecomputeTransAlpha();
+    if (ddSource && color == gColorWhite && drawMode == 0 && !ddSource->mHasTranslucent && ddSource->GetSurface()) {
+        plat::Surface* dest = GetSurface();
+        if (!dest) return;
+        if (mLockCount > 0) dest->Unlock();
+        const plat::SurfaceRect d{to.mX, to.mY, to.mX + to.mWidth, to.mY + to.mHeight};
+        const plat::SurfaceRect s{int(from.mX), int(from.mY), int(from.mX + from.mWidth), int(from.mY + from.mHeight)};
+        dest->Blt(&d, *ddSource->mSurface, &s, ddSource->mHasTransparent);
+        if (mLockCount > 0 && dest->Lock(mLockDesc) != plat::DD_OK) return;
+        DeleteSoftwareBuffers();
+        return;
+    }
+    if (StretchNearest(image, to, from, color, drawMode, false)) DeleteSoftwareBuffers();
+}
+
+void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, const Rect& srcRect,
+                                        const Rect& clipRect, const Color& color, int drawMode, bool)
+{
+    image->mDrawn = true;
+    RecomputeTransAlpha();
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    FRect from;
+    Rect to;
+    if (!MemoryImage::MapStretchClipMirror(srcRect, clipRect, destRect, from, to)) return;
+    if (StretchNearest(image, to, from, color, drawMode, true)) DeleteSoftwareBuffers();
+}
+
+// The nearest-sample walk over the source's native words; false when the lock failed.
+bool DDImage::StretchNearest(Image* image, const Rect& to, const FRect& from, const Color& color, int drawMode,
+                             bool mirrored)
+{
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    if (!source) return true;  // nothing can be drawn from it
+    source->RecomputeTransAlpha();
+    const uint32_t* native = NativeOf(*source, mDisplay);
+    if (!native) return true;
+    const uint8_t* indices = source->mPalette ? source->mPaletteIndices.get() : nullptr;
+    const SurfaceKernels::StretchArea area{to.mX, to.mY, to.mWidth, to.mHeight,
+                                           from.mX, from.mY, from.mWidth, from.mHeight};
+    return OnLockedSurface([&](const plat::LockedPixels& s) {
+        SurfaceKernels::StretchNearest(s, area, {native, indices, nullptr, source->mWidth}, ToRgba(color),
+                                       drawMode != 0, mDisplay->GetChannels(), mirrored);
+    });
+}
+
+void DDImage::CopyImageTransformed(Image* image, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                                   const Color& color, int drawMode, const Rect& srcRect, bool linearBlend)
+{
+    image->mDrawn = true;
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    auto* source = dynamic_cast<MemoryImage*>(image);
+    const bool drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
+        const int code = SurfaceFormatCode(s.format);
+        if (!source || code == 0) return;
+        MemoryImage::RasterizeMatrixBlit(source, x, y, matrix, clipRect, color, drawMode, srcRect,
+                                         reinterpret_cast<uint32_t*>(s.bits), s.pitch, code, linearBlend);
+    });
+    if (drawn) DeleteSoftwareBuffers();
+}
+
+void DDImage::DrawTexturedTriangles(Image* texture, const TriVertex* vertices, int numTriangles,
+                                    const Rect& clipRect, const Color& color, int drawMode, float offsetX,
+                                    float offsetY, bool linearBlend)
+{
+    texture->mDrawn = true;
+    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    auto* source = dynamic_cast<MemoryImage*>(texture);
+    const bool drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
+        const int code = SurfaceFormatCode(s.format);
+        if (!source || code == 0) return;
+        MemoryImage::RasterizeTriangleList(source, vertices, numTriangles, clipRect, color, drawMode,
+                                           reinterpret_cast<uint32_t*>(s.bits), s.pitch, code, offsetX, offsetY,
+                                           linearBlend);
+    });
+    if (drawn) DeleteSoftwareBuffers();
 }
 
 }  // namespace Lumo

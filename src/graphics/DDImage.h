@@ -47,6 +47,19 @@ public:
     void CopyImage(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     void CopyImageFlipped(Image* image, int x, int y, const Rect& srcRect, const Color& color,
                           int drawMode) override;
+    void CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode) override;
+    void CopyImageRotated(Image* image, float x, float y, const Rect& srcRect, const Rect& clipRect,
+                          const Color& color, int drawMode, double angle, float centerX, float centerY) override;
+    void CopyImageStretched(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                            const Color& color, int drawMode, bool fastStretch) override;
+    void CopyImageStretchedFlipped(Image* image, const Rect& destRect, const Rect& srcRect, const Rect& clipRect,
+                                   const Color& color, int drawMode, bool fastStretch) override;
+    void CopyImageTransformed(Image* image, float x, float y, const Matrix3& matrix, const Rect& clipRect,
+                              const Color& color, int drawMode, const Rect& srcRect, bool linearBlend) override;
+    void DrawTexturedTriangles(Image* texture, const TriVertex* vertices, int numTriangles, const Rect& clipRect,
+                               const Color& color, int drawMode, float offsetX, float offsetY,
+                               bool linearBlend) override;
 
     void DropPixels() override;
     void DeleteExtraData() override;
@@ -82,6 +95,8 @@ private:
     // pixels unless keyed by the first pixel, and 3-D off (or, when cursorExempt, this is one
     // of the display's cursor images).
     bool SurfaceTest(bool cursorExempt = false) const;
+    bool StretchNearest(Image* image, const Rect& to, const FRect& from, const Color& color, int drawMode,
+                        bool mirrored);
     bool CopyRuns(Image* image, int x, int y, const Rect& srcRect, const Color& color, bool additive,
                   bool mirrored);
     template <typename Kernel>

@@ -319,7 +319,6 @@ bool DDInterface::Redraw(const Rect* rect)
 {
     CriticalLockGuard guard(mLock);
     if (!mInitialised) return false;
-    mInRedraw = true;
     const Rect whole(0, 0, mDrawWidth, mDrawHeight);
     const Rect part = rect ? rect->Intersection(whole) : mPresentationRect;
     const plat::SurfaceRect partRect = ToSurfaceRect(part);
@@ -334,7 +333,6 @@ bool DDInterface::Redraw(const Rect* rect)
     mDrawnCursorY = mRequestedCursorY;
     if (mWindowed || (mApp->mCustomCursor && !mApp->mPopupActive)) DrawCursor(*mPrimary);
     if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
-    mInRedraw = false;
     return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
 }
 

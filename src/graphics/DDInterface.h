@@ -110,7 +110,6 @@ private:
     DisplayHost* mApp;
     bool m3DEnabled = false;
     CriticalLock mLock;
-    std::atomic<bool> mInRedraw{false};
     plat::Window* mWindow = nullptr;
     std::unique_ptr<plat::Presenter> mPresenter;
     plat::PixelFormat mRequestedFormat;

@@ -114,6 +114,10 @@ public:
 
     int PixelCount() const { return mWidth * mHeight; }
 
+    // The filtered scale of a source region into this image, without colour or draw mode;
+    // the surface image scales through it before its own blit.
+    void StretchKernel(MemoryImage& src, const Rect& dest, const FRect& srcRect);
+
 private:
     void Init();
     void NormalLine(double x1, double y1, double x2, double y2, const Color& color);
@@ -123,7 +127,6 @@ private:
     void AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRect, const Color& color);
     void FastStretchKernel(MemoryImage& src, const Rect& dest, const FRect& srcRect,
                            const Color& color);
-    void StretchKernel(MemoryImage& src, const Rect& dest, const FRect& srcRect);
     NativeDisplay* HostDisplay() const;
 };
 

@@ -149,8 +149,8 @@ void Voice::MixInto(int32_t* acc, size_t frames)
                 mBuffer->ReadFrame(index + 1, l1, r1);
             else if (mLooping)
                 mBuffer->ReadFrame(0, l1, r1);
-            left += ((l1 - l0) * frac) >> 16;
-            right += ((r1 - r0) * frac) >> 16;
+            left = Interpolate(l0, l1, frac);
+            right = Interpolate(r0, r1, frac);
         }
         acc[2 * i] += (left * mGainLeft) >> 16;
         acc[2 * i + 1] += (right * mGainRight) >> 16;

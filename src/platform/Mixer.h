@@ -57,6 +57,13 @@ using SoundBufferPtr = std::shared_ptr<const SoundBuffer>;
 // 0 at or below -10000.
 int32_t AttenuationToGain(int hundredthsDb);
 
+// The sample a fraction (of 65536) of the way from a to b; 64-bit, as full-scale steps
+// times the fraction exceed 32 bits.
+inline int32_t Interpolate(int32_t a, int32_t b, int32_t frac16)
+{
+    return a + int32_t((int64_t(b - a) * frac16) >> 16);
+}
+
 class Mixer;
 
 // One playing copy of a sound buffer (a duplicated DirectSound buffer).

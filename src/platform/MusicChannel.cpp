@@ -289,8 +289,8 @@ void MusicChannel::MixInto(int32_t* acc, size_t frames, int32_t masterGain)
     const int32_t gain = mVolume * masterGain / 100;
     for (size_t i = 0; i < frames; ++i) {
         const int32_t frac = int32_t(mFrac >> 16);
-        const int32_t left = mCur[0] + (((mNext[0] - mCur[0]) * frac) >> 16);
-        const int32_t right = mCur[1] + (((mNext[1] - mCur[1]) * frac) >> 16);
+        const int32_t left = Interpolate(mCur[0], mNext[0], frac);
+        const int32_t right = Interpolate(mCur[1], mNext[1], frac);
         acc[2 * i] += (left * gain) >> 16;
         acc[2 * i + 1] += (right * gain) >> 16;
         const uint64_t next = uint64_t(mFrac) + mStep;

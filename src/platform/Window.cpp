@@ -22,6 +22,16 @@ Size DesktopSize()
     return size;
 }
 
+WorkArea DesktopWorkArea()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
+    SDL_Rect r;
+    WorkArea area;
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0) area = {r.x, r.y, r.w, r.h};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return area;
+}
+
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool fullScreen,
                                      std::string& error)
 {
@@ -81,5 +91,23 @@ int Window::RefreshRate() const
     if (index < 0 || SDL_GetCurrentDisplayMode(index, &mode) != 0) return 0;
     return mode.refresh_rate;
 }
+
+uint32_t Window::Id() const { return SDL_GetWindowID(Sdl(mHandle)); }
+
+void Window::Show() { SDL_ShowWindow(Sdl(mHandle)); }
+
+void Window::Hide() { SDL_HideWindow(Sdl(mHandle)); }
+
+void Window::Raise()
+{
+    if (IsMinimized()) SDL_RestoreWindow(Sdl(mHandle));
+    SDL_RaiseWindow(Sdl(mHandle));
+}
+
+bool Window::IsMinimized() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, y); }
+
+void Window::Position(int& x, int& y) const { SDL_GetWindowPosition(Sdl(mHandle), &x, &y); }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 // The main window. SDL calls happen on the main thread only.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,16 @@ struct FrameMetrics {
 // Size of the desktop (the primary display's current mode); {0, 0} when unknown.
 Size DesktopSize();
 
+// The desktop area windows may use (without panels), in screen pixels.
+struct WorkArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+// {0, 0, 0, 0} when unknown.
+WorkArea DesktopWorkArea();
+
 class Window {
 public:
     // title is Windows-1251. Windowed windows open at the given client size, centred;
@@ -38,6 +49,17 @@ public:
     FrameMetrics Frame() const;
     // The refresh rate SDL reports for the window's display, in Hz; 0 when unknown.
     int RefreshRate() const;
+
+    // The number window messages carry for this window.
+    uint32_t Id() const;
+    void Show();
+    void Hide();
+    // Restores the window when minimized and brings it to the front.
+    void Raise();
+    bool IsMinimized() const;
+    // Position of the client area's top-left corner on the desktop.
+    void SetPosition(int x, int y);
+    void Position(int& x, int& y) const;
 
 private:
     friend class Presenter;

@@ -66,10 +66,11 @@ void Widget::SetDisabled(bool disabled) {
         mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
 }
 
-void Widget::SetHandCursor(bool hand) {
-    if (mWidgetManager && mWidgetManager->mApp)
-        mWidgetManager->mApp->SelectCursor(hand ? CURSOR_HAND : CURSOR_POINTER);
+void Widget::SelectAppCursor(int cursor) {
+    if (mWidgetManager && mWidgetManager->mApp) mWidgetManager->mApp->SelectCursor(cursor);
 }
+
+void Widget::SetHandCursor(bool hand) { SelectAppCursor(hand ? CURSOR_HAND : CURSOR_POINTER); }
 
 void Widget::Resize(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
 

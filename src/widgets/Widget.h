@@ -112,6 +112,10 @@ public:
     void Layout(int flags, Widget* reference, int leftPad, int topPad, int widthPad,
                 int heightPad);
     void DetachFromManager();
+
+protected:
+    // Asks the application for a cursor (CursorId); nothing while not attached.
+    void SelectAppCursor(int cursor);
 };
 
 }  // namespace Lumo

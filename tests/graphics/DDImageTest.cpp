@@ -203,3 +203,145 @@ TEST(DDImageDraw, ThreeDOnSendsOtherImagesToTheSoftwareRoute)
     EXPECT_FALSE(f.display->GetScreenImage()->LockSurface());
     EXPECT_FALSE(DDImage::IsImageD3DTarget(dest.get()));
 }
+
+TEST(DDImageTransform, FloatBlitAtAnIntegerPositionLeavesTheOuterColumnsAndLastRow)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto dest = f.Image(8, 5, std::vector<uint32_t>(40, 0xFF000000));
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels(12, 0xFF102030);
+    source.SetPixels(pixels.data(), 4, 3, true);
+    dest->CopyImageAtFloat(&source, 2.0f, 1.0f, Rect(0, 0, 4, 3), Rect(0, 0, 8, 5), gColorWhite, 0);
+    EXPECT_TRUE(source.mDrawn);
+    // Samples sit on texels: each channel c x 254 >> 8.
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool drawn = (x == 3 || x == 4) && (y == 1 || y == 2);
+            EXPECT_EQ(dest->mSurface->PixelAt(x, y), drawn ? 0x000F1F2Fu : 0u) << x << "," << y;
+        }
+    // With no read-back nothing is drawn, but the source still counts as drawn.
+    MemoryImage other(&f.host);
+    other.SetPixels(pixels.data(), 4, 3, true);
+    dest->mNoReadBack = true;
+    dest->CopyImageRotated(&other, 0, 0, Rect(0, 0, 4, 3), Rect(0, 0, 8, 5), gColorWhite, 0, 0.5, 0, 0);
+    EXPECT_TRUE(other.mDrawn);
+    EXPECT_EQ(dest->mSurface->PixelAt(1, 1), 0u);
+}
+
+TEST(DDImageTransform, FastStretchesSampleNearestOrCopySurfaces)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels{0xFFFF0000, 0xFF0000FF};
+    source.SetPixels(pixels.data(), 2, 1, true);
+    auto dest = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    dest->CopyImageStretched(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0, true);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF0000FF, 0xFF0000FF}));
+    // Mirrored, with the clip cutting the right half: the source's left column is dropped.
+    auto mirror = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF000000));
+    mirror->CopyImageStretchedFlipped(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), gColorWhite, 0,
+                                      true);
+    EXPECT_EQ(SurfaceRow(*mirror->mSurface), (std::vector<uint32_t>{0xFF0000FF, 0xFF0000FF, 0, 0}));
+
+    // A surface source in white and normal mode is a surface stretch, keyed.
+    auto sprite = f.Image(2, 1, {0x00000000, 0xFFFF0000});
+    ASSERT_TRUE(sprite->GenerateSurface());
+    auto green = f.Image(4, 1, std::vector<uint32_t>(4, 0xFF00FF00));
+    green->CopyImageStretched(sprite.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), gColorWhite, 0,
+                              true);
+    EXPECT_EQ(SurfaceRow(*green->mSurface), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000}));
+}
+
+TEST(DDImageTransform, FilteredStretchScalesFirstThenBlits)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> grey(4, 0xFF808080);
+    source.SetPixels(grey.data(), 2, 2, true);
+    // The software image's own filtered stretch onto opaque black is the reference: the
+    // surface route scales with the same kernel and copies the opaque result unchanged.
+    MemoryImage reference(&f.host);
+    const std::vector<uint32_t> black(16, 0xFF000000);
+    reference.SetPixels(black.data(), 4, 4, true);
+    reference.CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0,
+                                 false);
+    auto dest = f.Image(4, 4, black);
+    dest->CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0, false);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(dest->mPixels, nullptr);
+    const uint32_t* expected = reference.GetPixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(dest->mSurface->PixelAt(x, y), expected[y * 4 + x]) << x << "," << y;
+
+    // A destination with transparent pixels is scaled by the software image instead.
+    auto holey = f.Image(4, 4, std::vector<uint32_t>(16, 0));
+    holey->CopyImageStretched(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), gColorWhite, 0, false);
+    EXPECT_EQ(holey->mSurface, nullptr);
+    ASSERT_NE(holey->mPixels, nullptr);
+    EXPECT_NE(holey->mPixels[5], 0u);
+}
+
+// The triangle set-up's span drawers are not part of this system, so what is drawn is
+// theirs to say; the route is the locked surface, never the software pixels.
+TEST(DDImageTransform, MatrixBlitTakesTheLockedSurface)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> red(16, 0xFFFF0000);
+    source.SetPixels(red.data(), 4, 4, true);
+    auto dest = f.Image(10, 10, std::vector<uint32_t>(100, 0xFF000000));
+    dest->CopyImageTransformed(&source, 5.0f, 5.0f, Matrix3(), Rect(0, 0, 10, 10), gColorWhite, 0, Rect(0, 0, 4, 4),
+                               false);
+    EXPECT_TRUE(source.mDrawn);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(dest->mPixels, nullptr);
+    EXPECT_FALSE(dest->mSurface->IsLocked());
+    EXPECT_EQ(dest->mSurface->PixelAt(0, 0), 0u);
+}
+
+TEST(DDImageSurface, SurfaceIsFilledFromPixelsKeptOnlyInTheirNativeForm)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0xFF0000FF});
+    image->DropPixels();  // no surface wanted yet: the pixels live on as native data
+    ASSERT_EQ(image->mPixels, nullptr);
+    ASSERT_NE(image->mNativePixels, nullptr);
+    ASSERT_TRUE(image->GenerateSurface());
+    EXPECT_EQ(SurfaceRow(*image->mSurface), (std::vector<uint32_t>{0xFF0000, 0x0000FF}));
+}
+
+TEST(DDImageSurface, CreateDropsAColourTableOfTheOldSize)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0xFF0000FF});
+    ASSERT_TRUE(image->ConvertToPalette());
+    image->Create(4, 4);
+    EXPECT_EQ(image->mPalette, nullptr);
+    const uint32_t* pixels = image->GetPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels[15], 0u);
+}
+
+TEST(DDImageDraw, ASourceWhosePixelsCannotBeReadDrawsNothing)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    auto source = f.Image(2, 1, {0xFFFF0000, 0xFFFF0000});
+    source->FillRect(Rect(0, 0, 2, 1), Color(0, 255, 0), 0);  // the surface holds the only copy
+    ASSERT_EQ(source->mPixels, nullptr);
+    source->mNoReadBack = true;
+    auto dest = f.Image(2, 1, {0xFF000000, 0xFF000000});
+    dest->CopyImage(source.get(), 0, 0, Rect(0, 0, 2, 1), Color(255, 255, 255, 128), 0);
+    dest->CopyImage(source.get(), 0, 0, Rect(0, 0, 2, 1), gColorWhite, 1);
+    dest->CopyImageStretched(source.get(), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), Rect(0, 0, 2, 1),
+                             Color(255, 255, 255, 128), 0, true);
+    dest->CopyImageRotated(source.get(), 0, 0, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), gColorWhite, 0, 0.3, 0, 0);
+    ASSERT_NE(dest->mSurface, nullptr);
+    EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0, 0}));
+}

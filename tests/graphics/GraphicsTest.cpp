@@ -77,6 +77,7 @@ public:
                     const Rect&) override {
         if (!text.empty()) drawn.push_back({text, x, y, color});
     }
+    Font* Clone() override { return new FakeFont(*this); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
         for (const Drawn& d : drawn) out.push_back(d.text);
@@ -186,6 +187,22 @@ TEST(GraphicsTest, TransformedDrawingTakesTheSimplestRoute) {
                                         "stretch(30,35,40,30)(0,0,20,10)(0,0,1280,720)",
                                         "matrix50.000000,50.000000(0,0,20,10)",
                                         "rot40.000000,45.000000(0,0,20,10)10.000000,5.000000"}));
+}
+
+TEST(GraphicsTest, NineSliceTilesEdgesAndCentreCutByClips) {
+    RecordingImage dest(1280, 720);
+    RecordingImage src(9, 9);  // corners 3 by 3, middle pieces 3 by 3
+    Graphics g(&dest);
+    g.DrawNineSlice(Rect(0, 0, 10, 10), &src);
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{
+                  "copy0,0(0,0,3,3)", "copy7,0(6,0,3,3)", "copy0,7(0,6,3,3)", "copy7,7(6,6,3,3)",
+                  "copy3,0(3,0,3,3)", "copy3,7(3,6,3,3)", "copy6,0(3,0,1,3)", "copy6,7(3,6,1,3)",
+                  "copy0,3(0,3,3,3)", "copy7,3(6,3,3,3)", "copy0,6(0,3,3,1)", "copy7,6(6,3,3,1)",
+                  "copy3,3(3,3,3,3)", "copy3,6(3,3,3,1)", "copy6,3(3,3,1,3)", "copy6,6(3,3,1,1)"}));
+    dest.calls.clear();
+    g.DrawNineSlice(Rect(0, 0, 0, 5), Rect(0, 0, 10, 10), &src);  // empty source: nothing
+    EXPECT_TRUE(dest.calls.empty());
 }
 
 TEST(GraphicsTest, ClipLineCutsAtInclusiveEdges) {

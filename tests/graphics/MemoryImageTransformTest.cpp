@@ -246,3 +246,39 @@ TEST(SoftwareTrianglesTest, MatrixBlitAndTrianglesLeaveThePixelsUnchanged) {
     d.image.SetTransAlpha(false, false);
     EXPECT_EQ(d.image.SoftwareFormatCode(), kFormat888);
 }
+
+TEST(MemoryImageTransformTest, PalettizedAndPlainSourcesDrawAlike) {
+    // 64 colours with every alpha class, so that the image palettizes.
+    std::vector<uint32_t> pixels(40 * 30);
+    uint32_t seed = 7;
+    for (uint32_t& p : pixels) {
+        seed = seed * 1103515245 + 12345;
+        const uint32_t pick = (seed >> 16) % 64;
+        const uint32_t alpha = pick < 16 ? 0 : pick < 32 ? 255 : pick * 4;
+        p = (alpha << 24) | (pick * 0x030507);
+    }
+    MemoryImage plain(nullptr), palettized(nullptr);
+    plain.SetPixels(pixels.data(), 40, 30, true);
+    palettized.SetPixels(pixels.data(), 40, 30, true);
+    ASSERT_TRUE(palettized.ConvertToPalette());
+
+    const Color colors[] = {gColorWhite, Color(255, 255, 255, 128), Color(200, 100, 50, 180)};
+    for (const Color& color : colors) {
+        for (int mode : {0, 1}) {
+            for (bool opaqueDest : {true, false}) {
+                TestCanvas a(60, 50, opaqueDest ? 0xFF406080 : 0x80406080);
+                TestCanvas b(60, 50, opaqueDest ? 0xFF406080 : 0x80406080);
+                for (TestCanvas* c : {&a, &b}) {
+                    MemoryImage* src = c == &a ? &plain : &palettized;
+                    c->image.CopyImage(src, 3, 4, Rect(2, 1, 35, 27), color, mode);
+                    c->image.CopyImageRotated(src, 10.5f, 12.25f, Rect(0, 0, 40, 30),
+                                              Rect(0, 0, 60, 50), color, mode, 0.7, 20, 15);
+                    c->image.CopyImageStretched(src, Rect(5, 5, 50, 17), Rect(0, 0, 40, 30),
+                                                Rect(0, 0, 60, 50), color, mode, false);
+                }
+                ASSERT_EQ(a.Pixels(), b.Pixels()) << mode << " " << opaqueDest;
+            }
+        }
+    }
+    EXPECT_TRUE(palettized.mPalette);
+}

@@ -46,6 +46,9 @@ const AlphaCase kAlphaCases[] = {
     {"notGrey565", plat::kFormat565, 0xF800, 0x4208, {100, 101, 100, 255}, 0xFFFF, 0x6000, 0x94B2},
     {"greyRgb32", plat::kFormatRgb32, 0xFF0000, 0x404040, {100, 100, 100, 255}, 0x00FFFFFF, 0x00630000, 0x00989898},
     {"halfWhiteRgb32", plat::kFormatRgb32, 0xFF0000, 0x404040, {255, 255, 255, 128}, 0x00FFFFFF, 0x00FF7F7F, 0x00DFDFDF},
+    {"whiteBgr32", plat::kFormatBgr32, 0x0000FF, 0x404040, kWhite, 0x00FFFFFF, 0xFF0000FF, 0x80BFBFBF},
+    {"grey555", plat::kFormat555, 0x7C00, 0x2108, {100, 100, 100, 255}, 0x7FFF, 0x2C00, 0x4A52},
+    {"notGrey444", kFormat444, 0x0F00, 0x0444, {100, 101, 100, 255}, 0x0FFF, 0x0500, 0x0999},
 };
 
 class AlphaBlit : public testing::TestWithParam<AlphaCase> {};
@@ -125,6 +128,11 @@ TEST(SurfaceBlit, AdditiveSkipsBlackRunsAndSaturates)
     BlendAdditiveRuns(c.lock, {0, 0, 0, 0, 4, 1}, row16.Source(), {64, 64, 64, 255}, c.Ch(), true);
     EXPECT_EQ(c.Row(0), (std::vector<uint32_t>{0x85F0, 0x8410, 0x8410, 0xBC10}));
 
+    const Row1 row555{{0xFF007C00, 0x80000000, 0, 0xFF0003E0}, {1, 2, 1, 1}};
+    SurfaceTarget f(4, 1, plat::kFormat555, 0x4210);
+    BlendAdditiveRuns(f.lock, {0, 0, 0, 0, 4, 1}, row555.Source(), kWhite, f.Ch(), false);
+    EXPECT_EQ(f.Row(0), (std::vector<uint32_t>{0x7E10, 0x4210, 0x4210, 0x43F0}));
+
     const Row1 row32{{0x80404040}, {1}};
     SurfaceTarget s(2, 1, plat::kFormatRgb32, 0x00F0F0F0);
     s.Set(1, 0, 0xAA101010);
@@ -170,10 +178,21 @@ TEST(SurfaceSpans, CoverageWeightsTheColourAlpha)
     EXPECT_EQ(t.Row(1), (std::vector<uint32_t>{0xFF00, 0xFF00, 0x00FD0000, 0xFF00, 0x007E8000, 0xFF00}));
     EXPECT_EQ(t.Row(0), (std::vector<uint32_t>(6, 0xFF00)));
 
-    SurfaceTarget s(1, 1, plat::kFormat565);
-    const uint8_t full = 255;
-    FillCoverageSpan(s.lock, 0, 0, 1, kWhite, &full, 0, 0, 1);
-    EXPECT_EQ(s.At(0, 0), 0xEFBDu);
+    struct Case {
+        plat::PixelFormat format;
+        Rgba colour;
+        uint32_t after;
+    } cases[] = {
+        {plat::kFormat565, kWhite, 0xEFBD},
+        {plat::kFormat555, kWhite, 0x77BD},
+        {plat::kFormatBgr32, {255, 0, 0, 255}, 0x0000FD},
+    };
+    for (const Case& c : cases) {
+        SurfaceTarget s(1, 1, c.format);
+        const uint8_t full = 255;
+        FillCoverageSpan(s.lock, 0, 0, 1, c.colour, &full, 0, 0, 1);
+        EXPECT_EQ(s.At(0, 0), c.after);
+    }
 }
 
 TEST(SurfaceStretch, SamplesNearestLeftToRightOrMirrored)
@@ -219,6 +238,12 @@ TEST(SurfaceStretch, SixteenBitBlendsAndAdditiveForms)
     StretchNearest(t.lock, {0, 2, 2, 1, 0, 0, 2, 1}, src, {64, 64, 64, 255}, true, t.Ch(), false);
     EXPECT_EQ(t.Row(1), (std::vector<uint32_t>{0xC618, 0xFFFF}));  // a zero word is skipped
     EXPECT_EQ(t.Row(2), (std::vector<uint32_t>{0x9492, 0xFFFF}));
+
+    const std::vector<uint32_t> native555{0x80002108};
+    SurfaceTarget f(1, 1, plat::kFormat555, 0x4210);
+    StretchNearest(f.lock, {0, 0, 1, 1, 0, 0, 1, 1}, {native555.data(), nullptr, nullptr, 1}, kWhite, true, f.Ch(),
+                   false);
+    EXPECT_EQ(f.At(0, 0), 0x6318u);
 }
 
 namespace {
@@ -266,6 +291,8 @@ TEST(SurfaceRotated, AngleZeroDrawsInnerColumnsAndAllButTheLastRow)
         {plat::kFormat565, kWhite, false, true, 0x0000, 0x08E5},              // spread 5-6-5
         {plat::kFormat565, kWhite, true, true, 0x0000, 0x00E5},               // additive scales by 255/256
         {plat::kFormatRgb32, {255, 255, 255, 254}, false, true, 0x00FFFFFF, 0x00122232},  // colourised
+        {plat::kFormat555, kWhite, false, true, 0x0000, 0x0465},              // spread 5-5-5
+        {kFormat444, kWhite, false, true, 0x0000, 0x0012},                    // other 16-bit masks
     };
     for (const Case& c : cases) {
         SurfaceTarget s(8, 5, c.format, c.before);

@@ -34,6 +34,8 @@ const FillCase kNormalFills[] = {
     {"half565", plat::kFormat565, {200, 100, 50, 128}, 0xFFFF, 0xDD72},
     {"halfRgb32", plat::kFormatRgb32, {200, 100, 50, 128}, 0x00FFFFFF, 0x00E3B198},
     {"halfBgr32", plat::kFormatBgr32, {200, 100, 50, 128}, 0x00FFFFFF, 0x0098B1E3},
+    {"half555", plat::kFormat555, {200, 100, 50, 128}, 0x7FFF, 0x6EB2},
+    {"half444", kFormat444, {200, 100, 50, 128}, 0x0FFF, 0x0C98},
 };
 
 // k = (c x a / 255) >> (8 - bits); (100, 50, 25, 128) gives 50, 25, 12 before the shift.
@@ -127,6 +129,9 @@ TEST(SurfaceLine, ColourFormsDifferFromTheFill)
         {plat::kFormatRgb32, {255, 255, 255, 255}, 0, 0x00FEFEFE},
         {plat::kFormat565, {200, 100, 50, 255}, 0, 0xC306},
         {plat::kFormat565, {200, 100, 50, 128}, 0xFFFF, 0xDD72},
+        {plat::kFormat555, {200, 100, 50, 255}, 0, 0x6186},
+        {plat::kFormatBgr32, {200, 100, 50, 255}, 0, 0x003264C7},
+        {kFormat444, {200, 100, 50, 255}, 0, 0x0B52},
     };
     for (const auto& c : cases) {
         SurfaceTarget t(4, 4, c.format, c.before);
@@ -163,4 +168,17 @@ TEST(SurfaceSmoothLine, WeightsTwoPixelsPerStep)
     NormalDrawLineSmooth(s.lock, 0, 0, 4, 2, {255, 255, 255, 255});
     EXPECT_EQ(s.At(0, 0), 0xEF9Du);
     EXPECT_EQ(s.At(2, 1), 0xEF9Du);
+
+    // 5-5-5 spread: K = 0x7BDE, 30 x 31 >> 5 = 29 per channel. Other masks per channel:
+    // 4-4-4 K = 0xEEE, 14 x 255 >> 8 = 13. BGR: the per-byte form as on RGB.
+    struct Case {
+        plat::PixelFormat format;
+        uint32_t full;
+    } cases[] = {{plat::kFormat555, 0x77BD}, {kFormat444, 0x0DDD}, {plat::kFormatBgr32, 0xFDFDFD}};
+    for (const Case& c : cases) {
+        SurfaceTarget u(6, 4, c.format);
+        NormalDrawLineSmooth(u.lock, 0, 0, 4, 2, {255, 255, 255, 255});
+        EXPECT_EQ(u.At(0, 0), c.full);
+        EXPECT_EQ(u.At(2, 1), c.full);
+    }
 }

@@ -112,6 +112,13 @@ TEST(Mixer, ResamplesByLinearInterpolation)
     fast->Play(false);
     r = Render(*mixer, 7);
     EXPECT_EQ(r.left, (std::vector<int16_t>{0, 3000, 6000, 9000, 12000, 12000, 0}));
+
+    // Full-scale steps: -32768 + (65535 x 49152 >> 16) = 16383.
+    auto wide = mixer->CreateVoice(Mono16(44100, {-32768, 32767}));
+    wide->SetFrequency(33075);
+    wide->Play(false);
+    r = Render(*mixer, 4);
+    EXPECT_EQ(r.left, (std::vector<int16_t>{-32768, 16383, 32767, 0}));
 }
 
 TEST(Mixer, EightBitStereoLoopingAndPosition)

@@ -60,8 +60,8 @@ struct FakeFont : Lumo::Font {
         mHeight = 14;
         mAscentPadding = 2;
     }
-    Font* Clone() { return new FakeFont(*this); }
-    int CharWidth(char c) { return zeroWidth.find(c) == std::string::npos ? advance : 0; }
+    Font* Clone() override { return new FakeFont(*this); }
+    int CharWidth(char c) override { return zeroWidth.find(c) == std::string::npos ? advance : 0; }
     int TextWidth(const std::string& text) override {
         int width = 0;
         for (char c : text) width += CharWidth(c);

@@ -1,0 +1,296 @@
+// The main loop: message pumping, the fixed-rate update step and draw pacing.
+#include "shell/LumoAppBase.h"
+
+#include "platform/Clock.h"
+#include "platform/RunningCopy.h"
+#include "platform/Window.h"
+#include "shell/MersenneRand.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Lumo {
+
+void LumoAppBase::RunMainLoop()
+{
+    while (!mShutdown) {
+        if (mLoopBreak) mLoopBreak = false;
+        RunUntilUpdated();
+    }
+}
+
+bool LumoAppBase::RunUntilUpdated()
+{
+    for (;;) {
+        bool updated = false;
+        if (!RunLoopStep(&updated)) return false;
+        if (updated) return true;
+    }
+}
+
+bool LumoAppBase::RunLoopStep(bool* updated)
+{
+    *updated = false;
+    if (mLoopBreak) return false;
+    if (mLoopState == 3) mLoopState = 0;
+    ++mLoopDepth;
+    if (mLoopState == 0) {
+        if (mRunningCopy && mMainWindow && mRunningCopy->PollNotification())
+            WindowProc({mMainWindow->Id(), mNotifyMessageId, 0, 0});
+        plat::WindowMessage message;
+        while (!mShutdown && plat::PeekWindowMessage(message)) WindowProc(message);
+        if (mDemoPlayback) ReplayDueDemoCommands();
+        if (!HandleQueuedMessages(true)) mLoopState = 1;
+    } else {
+        const uint32_t before = mUpdateCount;
+        RunTimedStep(true);
+        if (mUpdateCount != before) *updated = true;
+    }
+    --mLoopDepth;
+    return true;
+}
+
+void LumoAppBase::UpdateTimeAccumulator()
+{
+    const uint32_t now = plat::TickMs();
+    if (mLastTimerTick != 0) {
+        const uint32_t elapsed = now - mLastTimerTick;
+        mUpdateAccumulator = std::min(mUpdateAccumulator + double(elapsed), 200.0);
+        if (mTimingHoldMs > 0) mTimingHoldMs = int(std::max<int64_t>(int64_t(mTimingHoldMs) - elapsed, 0));
+    }
+    mLastTimerTick = now;
+}
+
+void LumoAppBase::ResetFrameTimer(bool hold)
+{
+    mLastTimerTick = plat::TickMs();
+    mUpdateAccumulator = 0.0;
+    if (hold) mTimingHoldMs = 1000;
+}
+
+bool LumoAppBase::IsVsyncStep() const
+{
+    // A refresh rate the display does not know (0 or less) leaves vertical-sync pacing off.
+    return !mDemoPlayback && mVsyncPacing && !mDrawSkipped && !mVsyncUnreliable && !mWindowedNow &&
+           mRefreshRate > 0;
+}
+
+void LumoAppBase::TimingPeriods(bool vsyncMode, double& period, double& updatesPerDraw) const
+{
+    if (vsyncMode) {
+        period = 1000.0 / mRefreshRate / mSpeedFactor;
+        updatesPerDraw = 1000.0 / (double(mTickPeriod) * mRefreshRate);
+    } else {
+        period = mTickPeriod / mSpeedFactor;
+        updatesPerDraw = 1.0;
+    }
+}
+
+bool LumoAppBase::RunTimedStep(bool allowSleep)
+{
+    TakeFatalErrorFromOtherThread();
+    if (mShutdownRequested) Shutdown();
+
+    const bool vsync = IsVsyncStep();
+    double period, perDraw;
+    TimingPeriods(vsync, period, perDraw);
+
+    // Demo fast-forward: updates back to back, a draw once a second or when asked.
+    const auto fastForwarding = [this] {
+        return mDemoPlayback && (mUpdateCount < mDemoFastForwardTo || mDemoFastForward);
+    };
+    if (fastForwarding()) {
+        static bool tickSet = false;
+        static uint32_t lastDrawTick = 0;
+        if (!mDemoFastForwardMuted && !mDemoFastForwardDraw) {
+            mDemoFastForwardMuted = true;
+            MuteAll(true);
+        }
+        if (!tickSet) {
+            tickSet = true;
+            lastDrawTick = plat::TickMs();
+        }
+        while (fastForwarding()) {
+            ResetFrameTimer(false);
+            const uint32_t before = mUpdateCount;
+            if (GuardedUpdateTick()) {
+                mVSyncUpdateFraction += perDraw - 1.0;
+                while (mVSyncUpdateFraction >= 1.0) {
+                    ReplayDueDemoCommands();
+                    if (!GuardedUpdateTick()) break;
+                    mVSyncUpdateFraction -= 1.0;
+                }
+                UpdateTickFraction(float(perDraw));
+            }
+            if (mUpdateCount == before) return true;
+            const uint32_t now = plat::TickMs();
+            if (now - lastDrawTick >= 1000 || mDemoFastForwardDraw) {
+                mDemoFastForwardDraw = false;
+                lastDrawTick = now;
+                DrawFrame();
+                return true;
+            }
+        }
+    }
+    if (mDemoFastForwardMuted && !fastForwarding()) {
+        mDemoFastForwardMuted = false;
+        UnmuteAll(true);
+    }
+
+    if (mHalted || mSpeedFactor <= 0.0) return true;
+
+    const uint32_t now = plat::TickMs();
+    int slept = 0;
+    if (!vsync) UpdateTimeAccumulator();
+
+    bool work = false;
+    if (mLoopState == 2) {
+        // Bookkeeping of the update that just ran; in vertical-sync mode the carried
+        // fraction adds whole updates so that 100 run per second whatever the refresh rate.
+        mLoopState = 3;
+        mVSyncUpdateFraction += perDraw - 1.0;
+        while (mVSyncUpdateFraction >= 1.0) {
+            if (mDemoPlayback) ReplayDueDemoCommands();
+            ++mUpdatesSinceDraw;
+            if (!GuardedUpdateTick()) break;
+            mVSyncUpdateFraction -= 1.0;
+        }
+        UpdateTickFraction(float(perDraw));
+        if (vsync) mUpdateAccumulator = std::max(mUpdateAccumulator - period - double(0.2f), 0.0);
+        else mUpdateAccumulator -= period;
+        if (mTimingHoldMs > 0) mUpdateAccumulator = 0.0;
+        work = true;
+    } else if (mLoopState == 1) {
+        ++mUpdatesSinceDraw;
+        const bool forceDraw = mUpdatesSinceDraw >= int(std::ceil(10.0 * mSpeedFactor)) && mLoadingCompleted;
+        if (!forceDraw) {
+            const bool due = vsync ? (!mDrawPending || mUpdateAccumulator >= int(period * 0.75))
+                                   : mUpdateAccumulator >= period;
+            if (due) {
+                if (!mDemoPlayback && mSpeedFactor == 1.0) {
+                    // Vertical-sync check: a hundred updates in 800 ms or less means the
+                    // presents do not wait for the refresh; three such runs turn the mode off.
+                    if (++mVsyncCheckCount >= (mTickPeriod + 999) / mTickPeriod) {
+                        if (now - mVsyncLastCheck <= 800) {
+                            if (++mVsyncStrikes >= 3) mVsyncUnreliable = true;
+                        } else {
+                            mVsyncStrikes = 0;
+                        }
+                        mVsyncLastCheck = now;
+                        mVsyncCheckCount = 0;
+                    }
+                }
+                if (GuardedUpdateTick()) mLoopState = 2;
+                mDrawPending = true;
+                work = true;
+            }
+        }
+    }
+
+    if (!work) {
+        mLoopState = 3;
+        mUpdatesSinceDraw = 0;
+        if (mDrawPending) {
+            DrawFrame();
+        } else {
+            const int ms = int(period - mUpdateAccumulator);
+            if (ms > 0) {
+                if (!allowSleep) return false;
+                ++mSleepCount;
+                plat::SleepMs(uint32_t(ms));
+                slept += ms;
+            }
+        }
+    }
+
+    if (mYieldToLoader) {
+        const int busy = int(plat::TickMs() - now) - slept;
+        const int extra = std::min(2 * busy - slept, 250);
+        if (extra >= 0) {
+            if (!allowSleep) return false;
+            plat::SleepMs(uint32_t(extra));
+        }
+    }
+    return true;
+}
+
+bool LumoAppBase::GuardedUpdateTick()
+{
+    const auto noticeLoadingEnd = [this] {
+        mLoadingCompleted = true;
+        mYieldToLoader = false;
+        LoadingCompleted();
+    };
+    if (!mDemoPlayback) {
+        if (mLoadingThreadDone && !mLoadingCompleted) {
+            noticeLoadingEnd();
+            if (mDemoRecording) RecordLoadingDone();
+        }
+        UpdateTick();
+        return true;
+    }
+    if (mDemoLoadDoneFlag && mLoadingThreadDone && !mLoadingCompleted) noticeLoadingEnd();
+    if (mLoadingCompleted != mDemoLoadDoneFlag) return false;
+    if (int32_t(mUpdateCount) == mLastDemoUpdateCount) return false;
+    UpdateTick();
+    return true;
+}
+
+void LumoAppBase::UpdateTick() { ++mUpdateCount; }
+
+void LumoAppBase::UpdateTickFraction(float) {}
+
+// Frame drawing and presentation.
+
+bool LumoAppBase::DrawFrame()
+{
+    AllowRandom(false);
+    RandomGuard randomGuard;
+    if (mRecovering) {
+        RequestRedraw();
+        mDrawPending = false;
+        mDrawSkipped = true;
+        return false;
+    }
+    const uint32_t start = plat::TickMs();
+    mDrawing = true;
+    const bool changed = false;
+    mDrawing = false;
+    const uint32_t painted = plat::TickMs();
+    if ((!changed && start - mLastBlitTime < 1000 && !mForcePresent) || int32_t(start - mNextDrawTime) < 0) {
+        mDrawPending = false;
+        mDrawSkipped = true;
+        return false;
+    }
+    mDrawSkipped = false;
+    ++mDrawCount;
+    ++mFramesThisSecond;
+    mDrawTimeThisSecond += int(painted - start);
+    mDrawTime += int(painted - start);
+    if (mWindowedNow && mWaitForVSync && mRefreshRate > 0) {
+        const uint32_t refreshPeriod = uint32_t(1000 / mRefreshRate);
+        const uint32_t since = plat::TickMs() - mLastBlitTime;
+        if (since < refreshPeriod) plat::SleepMs(refreshPeriod - since);
+    }
+    mLastBlitTime = plat::TickMs();
+    RequestRedraw();
+    UpdateTimeAccumulator();
+    const uint32_t end = plat::TickMs();
+    mPresentTime = int(end - mLastBlitTime);
+    if (mLoaderStarted && !mLoadingThreadDone) {
+        // Leave the loading thread most of the processor: the next draw waits for at
+        // least 50 ms more.
+        const uint32_t elapsed = end - start;
+        const uint32_t next = mNextDrawTime + std::max<uint32_t>(elapsed, 15) + 35;
+        mNextDrawTime = int32_t(next - end) <= 0 ? end : next;
+    } else {
+        mNextDrawTime = end;
+    }
+    mDrawPending = false;
+    mForcePresent = false;
+    return true;
+}
+
+void LumoAppBase::RequestRedraw() {}
+
+}  // namespace Lumo

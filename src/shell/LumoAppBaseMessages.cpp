@@ -1,0 +1,350 @@
+// The window procedure and the deferred-message pass: messages that must be answered at
+// once are answered here, input and window-state messages wait in a queue that the main
+// loop empties one per step, where no update or draw runs.
+#include "shell/LumoAppBase.h"
+
+#include "platform/Clock.h"
+#include "platform/Cp1251.h"
+#include "platform/DebugLog.h"
+#include "platform/Window.h"
+#include "shell/CommonUtils.h"
+
+namespace Lumo {
+
+using namespace plat;
+
+namespace {
+
+bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK; }
+
+bool IsKeyDown(uint32_t message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
+bool IsKeyUp(uint32_t message) { return message == WM_KEYUP || message == WM_SYSKEYUP; }
+
+bool IsQueued(uint32_t message)
+{
+    switch (message) {
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_CLOSE:
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_ACTIVATEAPP:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_TIMER:
+    case WM_MOUSEWHEEL: return true;
+    default: return IsMouseMessage(message);
+    }
+}
+
+}  // namespace
+
+intptr_t LumoAppBase::WindowProc(const WindowMessage& message)
+{
+    const bool isMain = mMainWindow && message.window == mMainWindow->Id();
+    if (mIsScreensaver) {
+        intptr_t result = 0;
+        if (CheckScreensaverPassword(message, result)) return result;
+    }
+    switch (message.message) {
+    case WM_SYSCHAR:
+        if (ToggleFullscreenKey(char(message.wParam))) return 0;
+        return DefaultWindowProc(message);
+    case WM_ENDSESSION:
+        Shutdown();
+        return DefaultWindowProc(message);
+    case WM_SETCURSOR:
+        if (!mHidden) ApplyCursor();
+        return 1;
+    case WM_ERASEBKGND: return 1;
+    case WM_DESTROY:
+        plat::DebugOutput(FormatString("DESTROYED HWND: %d\r\n", int(message.window)));
+        return DefaultWindowProc(message);
+    case WM_ENABLE:
+        mWindowDisabled = message.wParam == 0;
+        return DefaultWindowProc(message);
+    case WM_PAINT:
+        if (mInitDone && !mHidden) {
+            if (mInMainLoop) RequestRedraw();
+            return 0;
+        }
+        return DefaultWindowProc(message);
+    case WM_QUERYOPEN:
+        if (!AllowRestore()) return 0;
+        return DefaultWindowProc(message);
+    case WM_ACTIVATEAPP:
+        if (!mDemoPlayback && isMain) mHasFocus = message.wParam != 0;
+        break;
+    default:
+        if (!IsQueued(message.message)) return DefaultWindowProc(message);
+        break;
+    }
+
+    if (mInPopup) return DefaultWindowProc(message);
+    const uint32_t key = uint32_t(message.wParam);
+    if ((IsKeyDown(message.message) || IsKeyUp(message.message)) && (key == VK_CONTROL || key == VK_MENU)) {
+        const bool down = IsKeyDown(message.message);
+        if (key == VK_CONTROL) mCtrlDown = down;
+        else mAltDown = down;
+    }
+    if (IsKeyDown(message.message) && FilterKeyDown(key, mCtrlDown, mAltDown)) return 0;
+    if (mDemoPlayback) {
+        if (message.message == WM_CHAR) HandleDemoKey(char(message.wParam));
+        else if (message.message == WM_KEYDOWN) DeveloperKeyDown(key);
+    }
+
+    bool queue = true;
+    if (!mQueuedMessages.empty()) {
+        const uint32_t last = mQueuedMessages.back().message;
+        const auto isColorChange = [](uint32_t m) { return m == WM_SYSCOLORCHANGE || m == WM_DISPLAYCHANGE; };
+        if (last == WM_CLOSE) queue = false;  // nothing after a close until it is answered
+        else if (message.message == WM_TIMER && last == WM_TIMER) queue = false;
+        else if (isColorChange(message.message)) {
+            for (const WindowMessage& queued : mQueuedMessages)
+                if (isColorChange(queued.message)) queue = false;
+        }
+    }
+    if (queue) mQueuedMessages.push_back(message);
+
+    switch (message.message) {
+    case WM_SIZE:
+        mMinimizedSeen = message.wParam == SIZE_MINIMIZED;
+        return DefaultWindowProc(message);
+    case WM_SYSKEYDOWN:
+        // Alt+F4 goes on to the default handling, which closes; other Alt keys stop here.
+        if (key == VK_F4) return DefaultWindowProc(message);
+        return 0;
+    case WM_CLOSE:
+        CloseMessageHook();
+        return 0;
+    default: return DefaultWindowProc(message);
+    }
+}
+
+intptr_t LumoAppBase::DefaultWindowProc(const WindowMessage& message)
+{
+    const bool isMain = mMainWindow && message.window == mMainWindow->Id();
+    if (isMain && message.message == mNotifyMessageId) {
+        RestoreOnNotify(message.wParam, message.lParam);
+        return 0;
+    }
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_F4)
+        PostWindowMessage({message.window, WM_CLOSE, 0, 0});
+    return 0;
+}
+
+void LumoAppBase::RestoreOnNotify(uintptr_t wParam, intptr_t)
+{
+    if (wParam == 0 && mMainWindow) mMainWindow->Raise();
+}
+
+bool LumoAppBase::AllowRestore() { return !mWindowDisabled; }
+
+bool LumoAppBase::FilterKeyDown(uint32_t, bool, bool) { return false; }
+
+bool LumoAppBase::DeveloperKeyDown(uint32_t) { return true; }
+
+bool LumoAppBase::ToggleFullscreenKey(char c)
+{
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    // Alt+Enter switches the screen mode in the deferred pass; the player's profile, which
+    // remembers the mode, belongs to the game. Alt+R is swallowed.
+    return c == char(VK_RETURN) || c == 'r';
+}
+
+bool LumoAppBase::HandleQueuedMessages(bool oneOnly)
+{
+    while (!mQueuedMessages.empty()) {
+        const WindowMessage message = mQueuedMessages.front();
+        mQueuedMessages.pop_front();
+        if (mDemoRecording && !mShutdown) RecordQueuedMessage(message);
+        if (!mDemoPlayback) ApplyQueuedMessage(message);
+        if (message.message == WM_CLOSE) RunCloseConfirmation();
+        if (oneOnly) break;
+    }
+    return !mQueuedMessages.empty();
+}
+
+bool LumoAppBase::MapWindowToLogical(int& x, int& y) const
+{
+    if (!mMainWindow) return false;
+    const Size client = mMainWindow->ClientSize();
+    // A minimized window has no size: the point stays as it is.
+    if (client.width <= 0) return false;
+    const double scale = double(mWidth) / client.width;
+    x = int(x * scale);
+    y = int(y * scale);
+    return true;
+}
+
+void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
+{
+    const bool isMain = mMainWindow && message.window == mMainWindow->Id();
+    const uint32_t m = message.message;
+    if (m == WM_MOVE && isMain && mWindowedNow) {
+        if (!mMainWindow->IsMinimized()) {
+            mPreferredX = LowWordSigned(message.lParam);
+            mPreferredY = HighWordSigned(message.lParam);
+        }
+    } else if (m == WM_SIZE && isMain && !mShutdown) {
+        const bool minimized = message.wParam == SIZE_MINIMIZED;
+        if (minimized != mMinimized) {
+            mMinimized = minimized;
+            if (minimized) MuteAll(true);
+            else UnmuteAll(true);
+        }
+        RefreshFocusState();
+        if (message.wParam == SIZE_MAXIMIZED) SwitchScreenMode(false);
+    } else if (m == WM_ACTIVATEAPP && isMain && !mHidden && !mShutdown) {
+        RefreshFocusState();
+    } else if (IsMouseMessage(m) && !mHidden) {
+        int x = LowWordSigned(message.lParam);
+        int y = HighWordSigned(message.lParam);
+        MapWindowToLogical(x, y);
+        mLastInputTime = mLastTimerTickMs;
+        if (!mMouseInWindow) {
+            if (mDemoRecording && !mShutdown) RecordMouseInWindow(true);
+            mMouseInWindow = true;
+            ApplyCursor();
+        }
+    } else if (IsKeyDown(m)) {
+        mLastInputTime = mLastTimerTickMs;
+        if (message.wParam == VK_RETURN && m == WM_SYSKEYDOWN) {
+            if (!mWindowedRefused && !mFullScreenRefused) {
+                SwitchScreenMode(!mIsWindowed);
+                ClearKeyStates();
+            }
+        } else if (message.wParam == 'D' && mCtrlDown && mAltDown) {
+            mDeveloperKeys = !mDeveloperKeys;
+        } else if (mDeveloperKeys) {
+            DeveloperKeyDown(uint32_t(message.wParam));
+        }
+    } else if (IsKeyUp(m) || m == WM_CHAR) {
+        mLastInputTime = mLastTimerTickMs;
+    } else if (m == WM_TIMER && !mHidden && mInMainLoop) {
+        const uint32_t now = plat::TickMs();
+        if (now - mLastTimerTickMs > 500) mTimerGapTick = now;
+        mLastTimerTickMs = now;
+        const MousePoint mouse = LastMousePoint();
+        const bool inside = mouse.inside && mouse.x >= 0 && mouse.y >= 0 && mouse.x < mWidth && mouse.y < mHeight;
+        if (inside != mMouseInWindow) {
+            if (mDemoRecording && !mShutdown) RecordMouseInWindow(inside);
+            mMouseInWindow = inside;
+            ApplyCursor();
+        }
+    }
+}
+
+void LumoAppBase::RunCloseConfirmation()
+{
+    const std::string header = Utf8ToCp1251("ВНИМАНИЕ");
+    const std::string text = Utf8ToCp1251("Выйти из игры?");
+    if (AskExitConfirmation(header, text) != 1001) {
+        mExitConfirmed = true;
+        Shutdown();
+    }
+}
+
+void LumoAppBase::RefreshFocusState()
+{
+    const bool focused = mHasFocus && !mMinimized;
+    if (focused == mFocusState) return;
+    mFocusState = focused;
+    if (focused) {
+        UnmuteAll(true);
+        GotFocus();
+    } else {
+        MuteAll(true);
+        LostFocus();
+    }
+}
+
+void LumoAppBase::ClearKeyStates()
+{
+    mCtrlDown = false;
+    mAltDown = false;
+}
+
+void LumoAppBase::HandleDemoKey(char c)
+{
+    switch (c) {
+    case '+': mSpeedFactor *= 1.5; break;
+    case '-': mSpeedFactor /= 1.5; break;
+    case '=': mSpeedFactor = 1.0; break;
+    case '0': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount); break;
+    case '4': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 120000 / mTickPeriod); break;
+    case '5': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 90000 / mTickPeriod); break;
+    case '6': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 60000 / mTickPeriod); break;
+    case '7': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 30000 / mTickPeriod); break;
+    case '8': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 10000 / mTickPeriod); break;
+    case '9': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 5000 / mTickPeriod); break;
+    case 'M':
+    case 'm': mDemoFastForward = true; break;
+    case 'N':
+    case 'n':
+        mDemoFastForwardTo = mUpdateCount + 1;
+        mDemoFastForwardDraw = true;
+        break;
+    case 'P':
+    case 'p':
+        mHalted = !mHalted;
+        ResetFrameTimer(false);
+        break;
+    case 'S':
+    case 's':
+        if (GetMusicLevel() == 0.0) {
+            SetMusicLevel(mSavedMusicLevel);
+        } else {
+            mSavedMusicLevel = mMusicVolume;
+            SetMusicLevel(0.0);
+        }
+        if (GetEffectsLevel() == 0.0) {
+            SetEffectsLevel(mSavedEffectsLevel);
+        } else {
+            mSavedEffectsLevel = mEffectsVolume;
+            SetEffectsLevel(0.0);
+        }
+        break;
+    default: break;
+    }
+}
+
+bool LumoAppBase::CheckScreensaverPassword(const WindowMessage& message, intptr_t& result)
+{
+    if (mSaverCheckDone) return false;
+    const bool isMain = mMainWindow && message.window == mMainWindow->Id();
+    const uint32_t m = message.message;
+    bool ending = false;
+    if (m == WM_MOUSEMOVE) {
+        const int x = LowWordSigned(message.lParam);
+        const int y = HighWordSigned(message.lParam);
+        if (mSaverMouseX < 0) {
+            // The first position seen is where the pointer rested when the saver started.
+            mSaverMouseX = x;
+            mSaverMouseY = y;
+        } else if (x != mSaverMouseX || y != mSaverMouseY) {
+            mSaverMouseX = x;
+            mSaverMouseY = y;
+            ++mSaverMoveCount;
+        }
+        if (mSaverMoveCount < 4) {
+            result = 0;
+            return true;
+        }
+        ending = true;
+    } else if (m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_KEYDOWN ||
+               m == WM_SYSKEYDOWN || m == WM_CLOSE || (m == WM_ACTIVATEAPP && message.wParam == 0)) {
+        ending = true;
+    }
+    if (ending && isMain) {
+        mSaverCheckDone = true;
+        PostWindowMessage({message.window, WM_CLOSE, 0, 0});
+    }
+    return false;
+}
+
+}  // namespace Lumo

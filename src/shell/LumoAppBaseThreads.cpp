@@ -1,0 +1,62 @@
+// The loading thread and the cursor thread. They share only atomic flags and times with
+// the main thread, and never call into SDL.
+#include "shell/LumoAppBase.h"
+
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/WindowMessages.h"
+#include "shell/CommonUtils.h"
+
+#include <algorithm>
+
+namespace Lumo {
+
+void LumoAppBase::StartLoadingThread()
+{
+    if (mLoaderStarted) return;
+    mYieldToLoader = true;
+    mLoaderStarted = true;
+    mLoadingThread = std::thread([this] {
+        BackgroundLoad();
+        plat::DebugOutput(FormatString("Resource Loading Time: %d\r\n", int(plat::TickMs() - mLoadStartTick)));
+        mLoadingThreadDone = true;
+    });
+}
+
+void LumoAppBase::WaitForLoadingThread()
+{
+    while (mLoaderStarted && !mLoadingThreadDone) plat::SleepMs(20);
+    if (mLoadingThread.joinable()) mLoadingThread.join();
+}
+
+double LumoAppBase::LoadingProgress()
+{
+    if (mLoadingCompleted) return 1.0;
+    const int total = mLoadTaskTotal;
+    if (!mLoaderStarted || total == 0) return 0.0;
+    return std::min(double(mLoadTasksDone) / total, 1.0);
+}
+
+void LumoAppBase::StartCursorThread()
+{
+    if (mCursorPollerActive) return;
+    mCursorPollerActive = true;
+    mCursorThread = std::thread([this] { CursorThreadLoop(); });
+}
+
+void LumoAppBase::CursorThreadLoop()
+{
+    int lastX = 0, lastY = 0;
+    while (!mShutdown) {
+        // The position the message translation last saw; reading it calls no SDL.
+        const plat::MousePoint mouse = plat::LastMousePoint();
+        if (mouse.x != lastX || mouse.y != lastY) {
+            lastX = mouse.x;
+            lastY = mouse.y;
+        }
+        plat::SleepMs(10);
+    }
+    mCursorPollerActive = false;
+}
+
+}  // namespace Lumo

@@ -1,0 +1,149 @@
+// The main window, its screen modes and the cursor shown over it.
+#include "shell/LumoAppBase.h"
+
+#include "platform/Cursor.h"
+#include "platform/DebugLog.h"
+#include "platform/Window.h"
+#include "shell/CommonUtils.h"
+
+#include <algorithm>
+
+namespace Lumo {
+
+void LumoAppBase::FitWindowPosition(int preferredX, int preferredY, int width, int height, int workX, int workY,
+                                    int workWidth, int workHeight, int& x, int& y)
+{
+    if (preferredX == -1) {
+        x = 64;
+        y = 64;
+        return;
+    }
+    // At least 4 pixels inside the work area: first the left and top bound, then pulled
+    // back from the right and bottom.
+    x = std::max(preferredX, workX + 4);
+    y = std::max(preferredY, workY + 4);
+    x = std::min(x, workX + workWidth - 4 - width);
+    y = std::min(y, workY + workHeight - 4 - height);
+}
+
+void LumoAppBase::CreateMainWindow()
+{
+    const bool windowed = mDemoPlayback || mIsWindowed;
+    const int width = windowed ? mGameWindowWidth : mWidth;
+    const int height = windowed ? mGameWindowHeight : mHeight;
+    std::string error;
+    std::unique_ptr<plat::Window> window = plat::Window::Open(mTitle, width, height, !windowed, error);
+    if (!window && !windowed && !mFullScreenRefused) {
+        // Full screen not possible: a window, until the program ends.
+        mFullScreenRefused = true;
+        SwitchScreenMode(true);
+        return;
+    }
+    if (!window) {
+        ShowFatalPopup(GetTableString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") + error);
+        ExitNow(1);
+    }
+    if (windowed) {
+        const plat::FrameMetrics frame = window->Frame();
+        const int outerWidth = width + 2 * frame.frameX;
+        const int outerHeight = height + frame.caption + 2 * frame.frameY;
+        const plat::WorkArea work = plat::DesktopWorkArea();
+        int x, y;
+        if (mPreferredX == -1) {
+            x = work.x + (work.width - outerWidth) / 2;
+            y = work.y + int((work.height - outerHeight) * 0.382);
+        } else {
+            FitWindowPosition(mPreferredX, mPreferredY, outerWidth, outerHeight, work.x, work.y, work.width,
+                              work.height, x, y);
+        }
+        window->SetPosition(x + frame.frameX, y + frame.caption + frame.frameY);
+    }
+    if (mMainWindow) plat::SetWindowTimer(mMainWindow->Id(), 100, 0);
+    mMainWindow = std::move(window);
+    mWindowedNow = windowed;
+
+    mHasFocus = false;
+    mMinimizedSeen = false;
+    if (mMinimized) {
+        UnmuteAll(true);
+        mMinimized = false;
+    }
+    RefreshFocusState();
+    RefreshRateFromDisplay();
+    RecommitImages();
+    plat::SetWindowTimer(mMainWindow->Id(), 100, uint32_t(mTickPeriod));
+}
+
+int LumoAppBase::RefreshRateFromDisplay()
+{
+    if (mMainWindow) mRefreshRate = mMainWindow->RefreshRate();
+    return mRefreshRate;
+}
+
+void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
+{
+    plat::DebugOutput(FormatString("1. SwitchScreenMode( wantWindowed[%d], is3D[%d], force[%d] )\n", int(wantWindowed),
+                                   int(is3D || true), int(force)));
+    const bool windowed = mWindowedRefused ? false : (mFullScreenRefused ? true : wantWindowed);
+    if (mIsWindowed == windowed && !force) return;
+    mIsWindowed = windowed;
+    CreateMainWindow();
+    if (mMainWindow) {
+        mMainWindow->Show();
+        mMainWindow->Raise();
+    }
+}
+
+void LumoAppBase::SwitchScreenMode(bool wantWindowed)
+{
+    plat::DebugOutput(FormatString("2. SwitchScreenMode( wantWindowed[%d], Is3DAccelerated[%d] )\n",
+                                   int(wantWindowed), int(Is3DAccelerated())));
+    SwitchScreenMode(wantWindowed, Is3DAccelerated(), false);
+}
+
+void LumoAppBase::SwitchScreenMode()
+{
+    plat::DebugOutput(FormatString("3. SwitchScreenMode(); // mIsWindowed[%d], Is3DAccelerated[%d], true (force)\n",
+                                   int(mIsWindowed), int(Is3DAccelerated())));
+    SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true);
+}
+
+void LumoAppBase::ApplyCursor()
+{
+    if (!mMainWindow) return;
+    using plat::SystemCursor;
+    SystemCursor cursor = SystemCursor::Arrow;
+    if (!mHidden && mMouseInWindow) {
+        switch (mCursorNumber) {
+        case 1: cursor = SystemCursor::PointingHand; break;
+        case 2: cursor = SystemCursor::Drag; break;
+        case 3: cursor = SystemCursor::IBeam; break;
+        case 4: cursor = SystemCursor::Hand; break;
+        case 5: cursor = SystemCursor::SizeAll; break;
+        case 6: cursor = SystemCursor::SizeNESW; break;
+        case 7: cursor = SystemCursor::SizeNS; break;
+        case 8: cursor = SystemCursor::SizeNWSE; break;
+        case 9: cursor = SystemCursor::SizeWE; break;
+        case 10: cursor = SystemCursor::Wait; break;
+        case 11:
+        case 12: cursor = SystemCursor::Hidden; break;
+        default: break;
+        }
+    }
+    plat::SetSystemCursor(cursor);
+    mSystemCursorInUse = true;
+}
+
+void LumoAppBase::SelectCursor(int number)
+{
+    mCursorNumber = number;
+    ApplyCursor();
+}
+
+void LumoAppBase::SetCustomCursorsEnabled(bool on)
+{
+    mCustomCursors = on;
+    ApplyCursor();
+}
+
+}  // namespace Lumo

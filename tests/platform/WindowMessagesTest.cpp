@@ -1,0 +1,242 @@
+#include "platform/WindowMessages.h"
+
+#include "platform/Clock.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace plat;
+
+namespace {
+
+class Translation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        window = Window::Open("messages", 320, 200, false, error);
+        ASSERT_TRUE(window) << error;
+        Drain();
+        ClearWindowMessages();
+    }
+    void TearDown() override
+    {
+        ClearWindowMessages();
+        window.reset();
+    }
+
+    static void Drain()
+    {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    std::vector<WindowMessage> Messages()
+    {
+        std::vector<WindowMessage> out;
+        WindowMessage m;
+        while (PeekWindowMessage(m)) out.push_back(m);
+        return out;
+    }
+
+    void PushKey(uint32_t type, SDL_Keycode key, uint16_t mod, uint8_t repeat = 0)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = window->Id();
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.sym = key;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+        e.key.keysym.mod = mod;
+        SDL_PushEvent(&e);
+    }
+    void PushWindowEvent(uint8_t event, int data1 = 0, int data2 = 0)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window->Id();
+        e.window.event = event;
+        e.window.data1 = data1;
+        e.window.data2 = data2;
+        SDL_PushEvent(&e);
+    }
+    void PushButton(uint32_t type, uint8_t button, uint8_t clicks, int x, int y)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = window->Id();
+        e.button.button = button;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<Window> window;
+};
+
+struct Expected {
+    uint32_t message;
+    uintptr_t wParam;
+};
+
+void ExpectMessages(const std::vector<WindowMessage>& got, const std::vector<Expected>& want, uint32_t window)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].message, want[i].message) << "message " << i;
+        EXPECT_EQ(got[i].wParam, want[i].wParam) << "message " << i;
+        EXPECT_EQ(got[i].window, window) << "message " << i;
+    }
+}
+
+}  // namespace
+
+TEST_F(Translation, KeysBecomeVirtualKeysWithTheirCharacters)
+{
+    PushKey(SDL_KEYDOWN, SDLK_a, KMOD_NONE);
+    PushKey(SDL_KEYUP, SDLK_a, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_c, KMOD_LCTRL);
+    PushKey(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 1);
+    ExpectMessages(Messages(),
+                   {{WM_KEYDOWN, 'A'},
+                    {WM_KEYUP, 'A'},
+                    {WM_KEYDOWN, VK_RETURN},
+                    {WM_CHAR, '\r'},
+                    {WM_KEYDOWN, VK_BACK},
+                    {WM_CHAR, 8},
+                    {WM_KEYDOWN, 'C'},
+                    {WM_CHAR, 3},
+                    {WM_KEYDOWN, VK_LEFT}},
+                   window->Id());
+}
+
+TEST_F(Translation, AltKeysAreSystemKeysAndAltEnterGivesASystemCharacter)
+{
+    PushKey(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_r, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDLK_LALT, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_F10, KMOD_NONE);
+    ExpectMessages(Messages(),
+                   {{WM_SYSKEYDOWN, VK_MENU},
+                    {WM_SYSKEYDOWN, VK_RETURN},
+                    {WM_SYSCHAR, '\r'},
+                    {WM_SYSKEYDOWN, VK_F4},
+                    {WM_SYSKEYDOWN, 'R'},
+                    {WM_SYSCHAR, 'r'},
+                    {WM_SYSKEYUP, VK_MENU},
+                    {WM_SYSKEYDOWN, VK_F10}},
+                   window->Id());
+}
+
+TEST_F(Translation, TypedTextBecomesWindows1251Characters)
+{
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = window->Id();
+    SDL_strlcpy(e.text.text, "Жa№", sizeof(e.text.text));
+    SDL_PushEvent(&e);
+    ExpectMessages(Messages(), {{WM_CHAR, 0xC6}, {WM_CHAR, 'a'}, {WM_CHAR, 0xB9}}, window->Id());
+}
+
+TEST_F(Translation, MouseButtonsClicksAndWheel)
+{
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 20);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 10, 20);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 10, 20);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, 10, 20);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 10, 20);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = window->Id();
+    e.motion.x = -3;
+    e.motion.y = 7;
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = window->Id();
+    e.wheel.y = -2;
+    SDL_PushEvent(&e);
+
+    const std::vector<WindowMessage> got = Messages();
+    ASSERT_EQ(got.size(), 8u);
+    const uint32_t kinds[] = {WM_LBUTTONDOWN, WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_LBUTTONDOWN,
+                              WM_RBUTTONDBLCLK, WM_MBUTTONUP, WM_MOUSEMOVE,     WM_MOUSEWHEEL};
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(got[i].message, kinds[i]) << i;
+    EXPECT_EQ(LowWordSigned(got[0].lParam), 10);
+    EXPECT_EQ(HighWordSigned(got[0].lParam), 20);
+    EXPECT_EQ(LowWordSigned(got[6].lParam), -3);
+    EXPECT_EQ(HighWordSigned(got[6].lParam), 7);
+    EXPECT_EQ(int16_t(got[7].wParam >> 16), -240);
+    EXPECT_EQ(LastMousePoint().x, -3);
+}
+
+TEST_F(Translation, WindowEventsBecomeWindowStateMessages)
+{
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 100, -20);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    const std::vector<WindowMessage> got = Messages();
+    ExpectMessages(got,
+                   {{WM_ACTIVATEAPP, 1},
+                    {WM_ACTIVATEAPP, 0},
+                    {WM_SIZE, SIZE_MINIMIZED},
+                    {WM_SIZE, SIZE_RESTORED},
+                    {WM_SIZE, SIZE_MAXIMIZED},
+                    {WM_MOVE, 0},
+                    {WM_PAINT, 0},
+                    {WM_CLOSE, 0}},
+                   window->Id());
+    EXPECT_EQ(LowWordSigned(got[5].lParam), 100);
+    EXPECT_EQ(HighWordSigned(got[5].lParam), -20);
+}
+
+TEST_F(Translation, TimerTicksOnlyWhenDueAndPostedMessagesComeFirst)
+{
+    VirtualClock clock(5000);
+    clock.Install();
+    SetWindowTimer(window->Id(), 100, 10);
+    WindowMessage m;
+    EXPECT_FALSE(PeekWindowMessage(m));
+    clock.AdvanceMs(25);  // missed ticks are not made up
+    PostWindowMessage({window->Id(), WM_CLOSE, 0, 0});
+    ASSERT_TRUE(PeekWindowMessage(m));
+    EXPECT_EQ(m.message, WM_CLOSE);
+    ASSERT_TRUE(PeekWindowMessage(m));
+    EXPECT_EQ(m.message, WM_TIMER);
+    EXPECT_EQ(m.wParam, 100u);
+    EXPECT_FALSE(PeekWindowMessage(m));
+    SetWindowTimer(window->Id(), 100, 0);
+    clock.AdvanceMs(100);
+    EXPECT_FALSE(PeekWindowMessage(m));
+}
+
+TEST(WindowMessageNames, RegisteredNamesKeepTheirNumbers)
+{
+    const uint32_t a = RegisterWindowMessage("TestNotifyA");
+    const uint32_t b = RegisterWindowMessage("TestNotifyB");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(RegisterWindowMessage("TestNotifyA"), a);
+}
+
+TEST(WindowMessageWords, SignedHalvesRoundTrip)
+{
+    const intptr_t l = MakeLParam(-1, 32767);
+    EXPECT_EQ(LowWordSigned(l), -1);
+    EXPECT_EQ(HighWordSigned(l), 32767);
+}

@@ -1,0 +1,101 @@
+// Whole-program runs under SDL's offscreen video driver.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kProgram = std::string(TORVANEL_TEST_TMP) + "/../src/torvanel";
+
+class ProgramRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::string(TORVANEL_TEST_TMP) + "/system-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+
+    // Starts the program with its own data folders; its debug output goes to logName.
+    pid_t Start(const std::string& logName)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+            setenv("TORVANEL_DEBUG", "1", 1);
+            const std::string log = folder + "/" + logName;
+            if (!freopen(log.c_str(), "w", stderr)) _exit(101);
+            if (chdir(folder.c_str()) != 0) _exit(102);
+            execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+            _exit(103);
+        }
+        return pid;
+    }
+
+    // The exit status, or -1 when the process did not end within ms.
+    static int WaitFor(pid_t pid, int ms)
+    {
+        for (int waited = 0; waited <= ms; waited += 10) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+            usleep(10000);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+
+    std::string Log(const std::string& name)
+    {
+        std::ifstream in(folder + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+};
+
+}  // namespace
+
+TEST_F(ProgramRun, RunsIdleCheaplyAndShutsDownCleanlyWhenTheSessionEnds)
+{
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    const pid_t pid = Start("first.log");
+    ASSERT_GT(pid, 0);
+    usleep(2000000);
+
+    // A second copy ends at once and asks the first to come to the front.
+    const pid_t second = Start("second.log");
+    EXPECT_EQ(WaitFor(second, 3000), 0);
+
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitFor(pid, 5000), 0);
+    const std::string log = Log("first.log");
+    EXPECT_NE(log.find("Update Count  = "), std::string::npos) << log;
+    EXPECT_EQ(Log("second.log").find("Update Count"), std::string::npos);
+
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec -
+                              before.ru_stime.tv_sec) +
+                       double(after.ru_utime.tv_usec - before.ru_utime.tv_usec + after.ru_stime.tv_usec -
+                              before.ru_stime.tv_usec) /
+                           1e6;
+    // Mostly start-up (the software renderer's set-up); an idle loop that spun would use
+    // the whole two seconds.
+    RecordProperty("cpu_seconds", std::to_string(cpu));
+    EXPECT_LT(cpu, 1.0);
+}

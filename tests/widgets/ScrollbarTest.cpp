@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "WidgetTestSupport.h"
+#include "widgets/ScrollListener.h"
+#include "widgets/ScrollbarWidget.h"
+#include "widgets/ScrollbuttonWidget.h"
+#include "widgets/WidgetManager.h"
+
+using namespace widgettest;
+using Lumo::ScrollbarWidget;
+
+namespace {
+
+struct RecordingScrollListener : Lumo::ScrollListener {
+    std::vector<double> values;
+    void OnScrolled(int id, double value) override {
+        EXPECT_EQ(id, 4);
+        values.push_back(value);
+    }
+};
+
+struct ScrollbarTest : ::testing::Test {
+    FakeApp app;
+    Lumo::WidgetManager manager{&app};
+    RecordingScrollListener listener;
+    ScrollbarWidget bar{4, &listener};
+
+    ScrollbarTest() {
+        manager.SetMouseMapping(Rect(0, 0, 1280, 720), Rect(0, 0, 1280, 720));
+        manager.AddWidget(&bar);
+        bar.PlaceScrollbar(100, 100, 16, 216);  // track 184 between two 16-pixel arrows
+    }
+    ~ScrollbarTest() override { manager.RemoveWidget(&bar); }
+    void Updates(int n) {
+        for (int i = 0; i < n; ++i) manager.UpdateWidgets();
+    }
+};
+
+TEST_F(ScrollbarTest, ArrowsAreSquaresAtBothEnds) {
+    EXPECT_EQ(bar.mUpButton->GetRect(), Rect(0, 0, 16, 16));
+    EXPECT_EQ(bar.mDownButton->GetRect(), Rect(0, 200, 16, 16));
+    bar.SetHorizontal(true);
+    bar.PlaceScrollbar(0, 0, 200, 12);
+    EXPECT_TRUE(bar.mUpButton->mHorizontal);
+    EXPECT_EQ(bar.mUpButton->GetRect(), Rect(0, 0, 12, 12));
+    EXPECT_EQ(bar.mDownButton->GetRect(), Rect(188, 0, 12, 12));
+}
+
+TEST_F(ScrollbarTest, ThumbAtTheFarEndAtTheLastPage) {
+    bar.SetMaxValue(10);
+    bar.SetPageSize(4);
+    bar.SetValue(6);
+    const int thumb = int(184 * 4 / 10.0 + 0.5);  // 74
+    EXPECT_EQ(bar.GetThumbSize(), thumb);
+    EXPECT_EQ(bar.GetThumbPosition(), 16 + 184 - thumb);
+    EXPECT_TRUE(bar.IsAtEnd());
+    bar.SetValue(5.0);
+    EXPECT_TRUE(bar.IsAtEnd());
+    bar.SetValue(4.9);
+    EXPECT_FALSE(bar.IsAtEnd());
+    EXPECT_FALSE(bar.mDisabled);
+    bar.SetMaxValue(100000);
+    EXPECT_EQ(bar.GetThumbSize(), 8);  // never shorter while the content does not fit
+}
+
+TEST_F(ScrollbarTest, ContentThatFitsDisablesAndHidesTheBar) {
+    bar.SetHideWhenUnneeded(true);
+    bar.SetMaxValue(2);
+    bar.SetPageSize(4);
+    EXPECT_EQ(bar.GetThumbSize(), 0);
+    EXPECT_EQ(bar.GetThumbPosition(), 16);
+    EXPECT_TRUE(bar.mDisabled);
+    EXPECT_TRUE(bar.mUpButton->mDisabled);
+    EXPECT_FALSE(bar.mVisible);
+    EXPECT_FALSE(bar.mDownButton->mVisible);
+    listener.values.clear();
+    bar.SetValue(5);
+    EXPECT_EQ(bar.mValue, 0.0);
+    EXPECT_EQ(listener.values, (std::vector<double>{0.0, 0.0}));
+
+    bar.SetMaxValue(20);  // scrollable again
+    EXPECT_TRUE(bar.mVisible);
+    EXPECT_FALSE(bar.mDisabled);
+}
+
+TEST_F(ScrollbarTest, HeldArrowStepsAtThePressTheTwentyFifthUpdateAndThenEveryUpdate) {
+    bar.SetMaxValue(1000);
+    bar.SetPageSize(10);
+    listener.values.clear();
+    manager.MouseMove(105, 305);
+    manager.MouseDown(105, 305, 1);  // the down arrow
+    EXPECT_EQ(listener.values, (std::vector<double>{1.0}));
+    Updates(24);
+    EXPECT_EQ(listener.values.size(), 1u);
+    Updates(1);
+    EXPECT_EQ(bar.mValue, 2.0);
+    Updates(3);
+    EXPECT_EQ(bar.mValue, 5.0);
+    manager.MouseUp(105, 305, 1);
+    Updates(5);
+    EXPECT_EQ(bar.mValue, 5.0);
+}
+
+TEST_F(ScrollbarTest, HeldTrackPagesUntilTheThumbReachesThePointer) {
+    bar.SetMaxValue(100);
+    bar.SetPageSize(10);  // thumb 18 pixels over a 166-pixel range
+    bar.SetValue(90);
+    listener.values.clear();
+    manager.MouseDown(105, 150, 1);  // y 50 in the bar, before the thumb
+    EXPECT_EQ(bar.mValue, 80.0);
+    EXPECT_EQ(bar.mPressedRegion, 1);
+    Updates(24);
+    EXPECT_EQ(bar.mValue, 80.0);
+    Updates(1);
+    EXPECT_EQ(bar.mValue, 70.0);
+    Updates(4);
+    EXPECT_EQ(bar.mValue, 70.0);
+    Updates(1);
+    EXPECT_EQ(bar.mValue, 60.0);
+    // Every fifth update until the thumb covers y 50: at value 20 it lies at 16 + 37 = 53,
+    // at 10 at 34..51.
+    Updates(5 * 5);
+    EXPECT_EQ(bar.mValue, 10.0);
+    EXPECT_EQ(bar.mPressedRegion, 1);
+    Updates(1);
+    EXPECT_EQ(bar.mPressedRegion, 0);
+    EXPECT_EQ(bar.CompareWithThumb(5, 50), 0);
+    Updates(10);
+    EXPECT_EQ(bar.mValue, 10.0);
+    manager.MouseUp(105, 150, 1);
+}
+
+TEST_F(ScrollbarTest, DraggingTheThumbMapsPixelsToValues) {
+    bar.SetMaxValue(100);
+    bar.SetPageSize(10);  // thumb 18, room 166 for 90 values
+    const int thumbY = 100 + bar.GetThumbPosition() + 2;
+    manager.MouseDown(105, thumbY, 1);
+    EXPECT_TRUE(bar.mDragging);
+    manager.MouseMove(105, thumbY + 83);
+    EXPECT_DOUBLE_EQ(bar.mValue, 45.0);
+    manager.MouseMove(105, thumbY + 500);
+    EXPECT_EQ(bar.mValue, 90.0);
+    manager.MouseUp(105, thumbY + 500, 1);
+    EXPECT_FALSE(bar.mDragging);
+}
+
+TEST_F(ScrollbarTest, DrawsTrackThumbBoxAndArrows) {
+    bar.SetMaxValue(100);
+    bar.SetPageSize(10);
+    bar.SetValue(0);
+    RecordingImage screen;
+    Lumo::Graphics g(&screen);
+    bar.Draw(&g);
+    const auto fills = screen.Fills();
+    ASSERT_EQ(fills.size(), 9u);
+    EXPECT_EQ(fills[0].rect, Rect(0, 0, 16, 16));
+    EXPECT_EQ(fills[0].color, Color(145, 192, 188));
+    EXPECT_EQ(fills[1].rect, Rect(0, 16, 16, 18));
+    EXPECT_EQ(fills[1].color, Color(118, 149, 146));
+    EXPECT_EQ(fills[8].rect, Rect(0, 34, 16, 182));
+
+    screen.ops.clear();
+    bar.mUpButton->Draw(&g);
+    const auto arrow = screen.Fills();
+    ASSERT_EQ(arrow.size(), 11u);
+    // An up arrow: rows widening downward from the centre, black while enabled.
+    EXPECT_EQ(arrow[7].rect, Rect(7, 6, 1, 1));
+    EXPECT_EQ(arrow[10].rect, Rect(4, 9, 7, 1));
+    EXPECT_EQ(arrow[10].color, Color(0, 0, 0));
+}
+
+}  // namespace
