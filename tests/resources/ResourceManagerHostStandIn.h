@@ -1,12 +1,13 @@
 // The application's side of resource loading for tests and benchmarks: a shared-image cache
 // that reads files with the image library into surface images of a display that is never
-// opened, so nothing holds pixels but the images themselves.
+// opened (so nothing holds pixels but the images themselves), and a popup that records.
 #pragma once
 #include <cctype>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
@@ -46,6 +47,8 @@ public:
 
     Lumo::SoundManager* GetSoundManager() override { return nullptr; }
 
+    void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
+
     // Deletes the shared images no handle holds.
     void PurgeSharedImages() {
         for (auto it = slots.begin(); it != slots.end();) {
@@ -67,6 +70,7 @@ public:
     std::unique_ptr<Lumo::DDInterface> display;
     std::map<std::pair<std::string, std::string>, Lumo::SharedImageSlot> slots;
     std::map<std::string, int> acquired;  // calls per file name
+    std::vector<std::string> popups;
 };
 
 }  // namespace resfixture
