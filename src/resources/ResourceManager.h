@@ -1,5 +1,6 @@
-// The records of every image, sound and font the resource manifest declares, filed by id
-// and by group, and the reader of the manifest. Reading loads nothing.
+// The resource manager: the records of every image, sound and font the resource manifest
+// declares, filed by id and by group, the reader of the manifest (reading loads nothing),
+// loading and releasing by group, and the lookups.
 #pragma once
 #include <cstdint>
 #include <exception>
@@ -35,7 +36,8 @@ struct ResourceManagerException : std::exception {
 // Owns every image, sound and font the manifest declares, and loads and releases them by
 // group: a whole group at once, or one resource per call for a loading thread that shows
 // progress. The loading thread and the main thread both use it, so every operation holds
-// the manager's lock.
+// the manager's lock; the game still keeps two group loads from interleaving, since a
+// step-by-step load has one current group.
 class ResourceManager {
 public:
     enum ResType { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };

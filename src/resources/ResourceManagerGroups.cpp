@@ -61,8 +61,6 @@ bool ResourceManager::LoadNextInGroup() {
 
 bool ResourceManager::LoadGroup(const std::string& group) {
     std::lock_guard lock(mLock);
-    mError.clear();
-    mHasFailed = false;
     BeginGroupLoad(group);
     while (LoadNextInGroup()) {
     }
