@@ -100,6 +100,13 @@ void DDInterface::FitWindow(int maxWidth, int maxHeight)
     }
 }
 
+int DDInterface::UsableRefreshRate(int reported, bool& unreliable)
+{
+    if (reported >= 60 && reported <= 100) return reported;
+    unreliable = true;
+    return reported < 60 ? 60 : 100;
+}
+
 int DDInterface::Init(plat::Window* window, bool windowed)
 {
     CriticalLockGuard guard(mLock);
@@ -177,14 +184,7 @@ int DDInterface::Init(plat::Window* window, bool windowed)
 
     DebugPrintf("Draw buffer is       %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDrawWidth,
                 (unsigned long)mDrawHeight, mDrawAspect.mNumerator, mDrawAspect.mDenominator);
-    mRefreshRate = window->RefreshRate();
-    if (mRefreshRate < 60) {
-        mRefreshRate = 60;
-        mApp->mVsyncUnreliable = true;
-    } else if (mRefreshRate > 100) {
-        mRefreshRate = 100;
-        mApp->mVsyncUnreliable = true;
-    }
+    mRefreshRate = UsableRefreshRate(window->RefreshRate(), mApp->mVsyncUnreliable);
     mFrameMs = 1000 / mRefreshRate;
 
     hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mOldCursorArea);
@@ -220,10 +220,8 @@ void DDInterface::CreateScreenImage(bool videoMemory)
 {
     CriticalLockGuard guard(mLock);
     mScreenInVideoMemory = videoMemory;
-    if (videoMemory && !mBackBuffer) {
-        if (GotDXError(CreateSurface({mDrawWidth, mDrawHeight, true}, mBackBuffer), "CreateSurface BackBuffer"))
-            mScreenInVideoMemory = false;
-    }
+    if (videoMemory && !mBackBuffer && CreateSurface({mDrawWidth, mDrawHeight, true}, mBackBuffer) != plat::DD_OK)
+        mScreenInVideoMemory = false;
     mScreenImage.reset();
     mScreenImage = std::make_unique<DDImage>(this);
     mScreenImage->SetSurface(mScreenInVideoMemory ? mBackBuffer : mDrawSurface);
@@ -331,7 +329,7 @@ bool DDInterface::Redraw(const Rect* rect)
     if (part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
     mDrawnCursorX = mRequestedCursorX;
     mDrawnCursorY = mRequestedCursorY;
-    if (mWindowed || (mApp->mCustomCursor && !mApp->mPopupActive)) DrawCursor(*mPrimary);
+    if (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup)) DrawCursor(*mPrimary);
     if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
     return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
 }

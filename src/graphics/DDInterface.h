@@ -95,6 +95,9 @@ public:
     const plat::Surface* GetDrawSurface() const { return mDrawSurface.get(); }
     bool IsCursorImage(const DDImage* image) const;
     const SurfaceKernels::Channels& GetChannels() const { return mChannelTables->Get(); }
+    // A reported refresh rate (0 when unknown) limited to 60..100 Hz; a substitution marks
+    // vertical sync as unreliable.
+    static int UsableRefreshRate(int reported, bool& unreliable);
     // Fits the largest 16:9 window into the maximum, into the window-fit globals.
     static void FitWindow(int maxWidth, int maxHeight);
     // The picture last presented, as the window shows it (0xAARRGGBB rows).

@@ -16,8 +16,8 @@ public:
     int32_t mWidth = 1280;  // logical size; full screen replaces it by the desktop's
     int32_t mHeight = 720;
     int32_t mColorDepth = 32;
-    bool mCustomCursor = false;    // the software cursor is in use
-    bool mPopupActive = false;     // a system popup is up over a full-screen display
+    bool mCustomCursors = false;   // the software cursor is in use
+    bool mInPopup = false;         // a system popup is up over a full-screen display
     bool mVsyncUnreliable = false;  // the refresh rate could not be trusted
     Rect mPresentationRect;
     Ratio mAspectRatio;

@@ -3,13 +3,20 @@
 // the sound levels, the loading and cursor threads and the set of live images. Exactly one
 // exists; its constructor publishes it in gLumoAppBase.
 #pragma once
-#include "graphics/MemoryImageHost.h"
+#include "graphics/DisplayHost.h"
+#include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
 #include "shell/CriticalLock.h"
+#include "shell/DemoStream.h"
+#include "shell/RegistrySettings.h"
+#include "widgets/ButtonListener.h"
+#include "widgets/DialogListener.h"
+#include "widgets/WidgetAppLink.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,13 +25,25 @@
 #include <thread>
 
 namespace plat {
+class Mixer;
 class RunningCopy;
 class Window;
 }  // namespace plat
 
 namespace Lumo {
 
-class LumoAppBase : public MemoryImageHost {
+class DDImage;
+class DDInterface;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+class LumoAppBase : public ButtonListener,
+                    public DialogListener,
+                    public DisplayHost,
+                    public WidgetAppLink {
 public:
     LumoAppBase();
     ~LumoAppBase() override;
@@ -53,9 +72,18 @@ public:
     virtual void LostFocus() {}
     virtual void CloseMessageHook() {}
 
-    // Registry settings; the settings layer fills these in.
-    virtual void SaveSettingsToRegistry() {}
-    virtual void LoadSettingsFromRegistry() {}
+    // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
+    virtual void SaveSettingsToRegistry();
+    virtual void LoadSettingsFromRegistry();
+    bool WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes);
+    bool WriteRegString(const std::string& name, const std::string& text);
+    bool WriteRegInt(const std::string& name, int32_t value);
+    bool WriteRegBool(const std::string& name, bool value);
+    bool ReadRegValue(const std::string& name, uint32_t& type, std::string& bytes, size_t capacity);
+    bool ReadRegInt(const std::string& name, int32_t& value);
+    bool ReadRegBool(const std::string& name, bool& value);
+    void EraseRegValue(const std::string& name);
+    bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool doNotSync);
 
     // Fatal message box; the popup layer (popup mode, screensaver log, localized caption)
     // overrides it. The base shows a system message box.
@@ -63,28 +91,45 @@ public:
     // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
     // overrides it with its modal dialog; the base asks with a system yes/no box.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
-    // Demo stream: reads mDemoFilePath for playback; false with the message on failure.
-    // The demo layer fills it in.
-    virtual bool LoadDemoFile(std::string& error);
-    // Demo stream: replays the due commands during playback. The demo layer fills it in.
-    virtual void ReplayDueDemoCommands() {}
-    // Demo stream: records one queued message before it is applied. The demo layer fills
-    // it in; it is called only while recording and not shut down.
-    virtual void RecordQueuedMessage(const plat::WindowMessage&) {}
-    // Demo stream: records the mouse entering (true) or leaving the window.
-    virtual void RecordMouseInWindow(bool) {}
-    // Demo stream: records that the loading thread's end was noticed.
-    virtual void RecordLoadingDone() {}
+    // Demo stream: reads mDemoFilePath for playback (seed, markers, commands); false with
+    // the message on failure.
+    bool LoadDemoFile(std::string& error);
+    // Writes the demo file when recording.
+    void SaveDemoFile();
+    // Replays the due commands during playback.
+    void ReplayDueDemoCommands();
+    // Records one queued message before it is applied; called only while recording and
+    // not shut down.
+    void RecordQueuedMessage(const plat::WindowMessage& message);
+    // Records the mouse entering (true) or leaving the window.
+    void RecordMouseInWindow(bool inside);
+    // Records that the loading thread's end was noticed.
+    void RecordLoadingDone();
+    // Where synchronised operations stand in the demo run.
+    DemoSync DemoNow();
+    void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
+    void ReplaySyncString(std::string& text) { Lumo::ReplaySyncString(DemoNow(), text); }
+    void ReplaySyncBool(bool& value) { Lumo::ReplaySyncBool(DemoNow(), value); }
 
     // A failure that must end the program. On the main thread the message is shown and the
     // program ends with the status; from any other thread it is handed to the main thread,
     // which does the same at its next timing step.
     void PostFatalError(const std::string& text, int status);
 
+    // Web addresses, opened in the browser once at a time; the product version of a file.
+    virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    virtual void ClearUrlPending(const std::string& address);
+    virtual void ClearUrlPendingAndQuit(const std::string& address);
+    virtual std::string ReadFileProductVersion(const std::string& path);
+
     // Main loop and fixed-rate timing.
     virtual void RunMainLoop();
     virtual bool RunUntilUpdated();
     virtual bool RunLoopStep(bool* updated);
+    bool RunLoopStep() override;
+    // Queues a widget for deletion once the loop step that gave it up has returned.
+    virtual void DeferWidgetDelete(Widget* widget);
+    void FlushDeferredDeletes();
     virtual bool RunTimedStep(bool allowSleep);
     virtual void UpdateTick();
     virtual bool GuardedUpdateTick();
@@ -127,7 +172,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
     virtual void ApplyCursor();
-    void SelectCursor(int number);
+    void SelectCursor(int number) override;
+    int ResetDisplayLayer();
+    void ReinitDisplay(bool want3D, bool reinit);
     void SetCustomCursorsEnabled(bool on);
     bool Is3DAccelerated() override { return true; }
     int RefreshRateFromDisplay();
@@ -142,11 +189,20 @@ public:
     void StartCursorThread();
     void CursorThreadLoop();
 
-    // String table.
+    // String table and resources file.
     std::string GetTableString(const std::string& key, const std::string& defaultText) const;
     void SetTableString(const std::string& key, const std::u16string& text);
+    void LoadResourceManifest();
+    // Shows the resource manager's last error; exitAfter ends the program. From the
+    // loading thread the message and the end are handed to the main thread.
+    void ReportResourceError(bool exitAfter);
 
-    // Sound and music levels.
+    // Sound and music.
+    virtual MusicInterface* MakeMusicPlayer();
+    virtual void PlaySoundByIdPanned(int id, int pan);
+    virtual void PlaySoundById(int id);
+    virtual double GetMixerVolume();
+    virtual void SetMixerVolume(double volume);
     virtual double GetMusicLevel() { return mMusicVolume; }
     virtual double GetEffectsLevel() { return mEffectsVolume; }
     virtual bool IsMuteActive() { return mMuteCount > 0; }
@@ -161,19 +217,38 @@ public:
     // The set of live memory images.
     void AddMemoryImage(MemoryImage* image) override;
     void ForgetMemoryImage(MemoryImage* image) override;
-    NativeDisplay* GetNativeDisplay() override { return nullptr; }
-    void RemoveImage3DData(MemoryImage*) override {}
+    NativeDisplay* GetNativeDisplay() override;
+    void RemoveImage3DData(MemoryImage* image) override;
     bool ReadTexturePixels(MemoryImage*) override { return false; }
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();
     size_t MemoryImageCount();
+    // Loads an image file into a new display image (the caller owns it); null on failure.
+    virtual DDImage* LoadImageAsSurface(const std::string& path, bool flag);
+    virtual SharedImageHandle AcquireSharedImage(const std::string& fileName, const std::string& variant,
+                                                 bool* created);
+    void PurgeUnusedSharedImages();
+    size_t SharedImageCount();
 
     // Frame drawing and presentation.
     virtual bool DrawFrame();
     virtual void RequestRedraw();
 
     plat::Window* MainWindow() const { return mMainWindow.get(); }
+    WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }
+    DDInterface* GetDisplay() const { return mDDInterface.get(); }
+    ResourceManager* GetResourceManager() const { return mResourceManager.get(); }
+    SoundManager* GetSoundManager() const { return mSoundManager.get(); }
+    MusicInterface* GetMusicInterface() const { return mMusicInterface.get(); }
+
+    // What the widgets ask of the application.
+    void PutTextOnClipboard(const std::string& text) override;
+    // Dialogs by id come with their own layer; until then there is none to close.
+    void CloseDialogById(int) override {}
+    bool MarkDisplayChanged() override;
+    bool ExtendedCharsAllowed() override { return true; }
+    DialogListener* GetDialogListener() override { return this; }
 
     // Application settings and state (the game and the other layers read and set these).
     uint32_t mInitTick = 0;
@@ -184,9 +259,9 @@ public:
     std::string mProgramDir;
     int mPreferredX = -1;
     int mPreferredY = -1;
-    int mWidth = 1280;
-    int mHeight = 720;
-    int mColorDepth = 32;
+    // The logical screen a window shows; full screen shows the desktop's size instead.
+    int mLogicalWidth = 1280;
+    int mLogicalHeight = 720;
     // Client size of the game's window; the game sets its own.
     int mGameWindowWidth = 1280;
     int mGameWindowHeight = 720;
@@ -205,9 +280,13 @@ public:
     uint32_t mLoadStartTick = 0;
     bool mIsScreensaver = false;
     bool mHidden = false;
-    bool mInPopup = false;
     bool mTablet = false;
     bool mSaveSettingsAtShutdown = false;
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    uint32_t mUrlOpenTick = 0;
+    RegistrySettings mRegistry;
     std::string mProductVersion;
     bool mCommandLineTaken = false;
     std::string mCommandLine;
@@ -228,7 +307,6 @@ public:
     int mRefreshRate = 100;
     bool mVsyncPacing = false;
     bool mWaitForVSync = false;
-    bool mVsyncUnreliable = false;
     int mVsyncStrikes = 0;
     uint32_t mVsyncLastCheck = 0;
     int mVsyncCheckCount = 0;
@@ -244,8 +322,7 @@ public:
     bool mDemoPlayback = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
-    int32_t mDemoEndUpdateCount = 0;
-    int32_t mLastDemoUpdateCount = 0;
+    DemoStream mDemo;
     bool mDemoLoadDoneFlag = false;
     bool mExitConfirmed = false;
     bool mMouseInWindow = false;
@@ -268,7 +345,6 @@ public:
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
     int mCursorNumber = 0;
-    bool mCustomCursors = false;
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.
@@ -285,6 +361,7 @@ public:
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
     bool mNoSound = false;
+    bool mUseFmod = false;
 
     // Drawing.
     std::atomic<int> mDrawCount{0};
@@ -299,6 +376,7 @@ public:
     bool mDrawSkipped = false;
     bool mForcePresent = false;
     bool mRecovering = false;
+    uint32_t mLastRecoveryTick = 0;
 
 protected:
     bool OnMainThread() const;
@@ -311,6 +389,15 @@ protected:
     void ApplyLevels();
 
     std::unique_ptr<plat::Window> mMainWindow;
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    std::unique_ptr<ResourceManager> mResourceManager;
+    std::unique_ptr<DDInterface> mDDInterface;
+    std::shared_ptr<plat::Mixer> mMixer;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+    std::list<std::pair<int, Widget*>> mDeferredDeletes;
+    // Keyed by upper-cased file name and variant.
+    std::map<std::pair<std::string, std::string>, SharedImageSlot> mSharedImages;
     std::unique_ptr<plat::RunningCopy> mRunningCopy;
     std::deque<plat::WindowMessage> mQueuedMessages;
     std::map<std::string, std::u16string> mStringTable;

@@ -345,3 +345,26 @@ TEST(DDImageDraw, ASourceWhosePixelsCannotBeReadDrawsNothing)
     ASSERT_NE(dest->mSurface, nullptr);
     EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0, 0}));
 }
+
+TEST(DDImageSurface, DroppingPixelsKeepsTheSurfaceOnceOneIsWanted)
+{
+    DisplayFixture f(plat::kFormat565);
+    ASSERT_EQ(f.result, 0);
+    auto image = f.Image(2, 1, {0xFFFF0000, 0x00000000});
+    image->mKeyByFirstPixel = true;
+    image->GenerateKeyedSurface();
+    ASSERT_NE(image->mSurface, nullptr);
+    EXPECT_EQ(image->mSurface->ColorKey(), std::optional<uint32_t>(0xF800));  // the surface's first pixel
+
+    image->DropPixels();  // without 3-D the surface is the copy kept
+    EXPECT_EQ(image->mPixels, nullptr);
+    EXPECT_NE(image->mSurface, nullptr);
+    image->SettlePixels();
+    EXPECT_NE(image->mSurface, nullptr);
+
+    // The display's own surfaces are never dropped for memory.
+    DDImage* screen = f.display->GetScreenImage();
+    screen->DropPixels();
+    screen->DeleteExtraData();
+    EXPECT_EQ(screen->mSurface.get(), f.display->GetDrawSurface());
+}

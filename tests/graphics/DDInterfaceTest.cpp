@@ -39,6 +39,47 @@ TEST(DDInterface, FitsTheLargest16By9Window)
     }
 }
 
+TEST(DDInterface, RefreshRateIsKeptBetween60And100Hz)
+{
+    struct Case {
+        int reported, used;
+        bool unreliable;
+    } cases[] = {{0, 60, true}, {59, 60, true}, {60, 60, false}, {75, 75, false}, {100, 100, false}, {120, 100, true}};
+    for (const Case& c : cases) {
+        bool unreliable = false;
+        EXPECT_EQ(DDInterface::UsableRefreshRate(c.reported, unreliable), c.used) << c.reported;
+        EXPECT_EQ(unreliable, c.unreliable) << c.reported;
+    }
+}
+
+TEST(DDInterface, FullScreenTakesTheDesktopSize)
+{
+    testsupport::TestDisplayHost host;
+    std::string error;
+    auto window = plat::Window::Open("Torvanel", 64, 36, false, error);
+    ASSERT_TRUE(window) << error;
+    DDInterface display(&host);
+    host.display = &display;
+    display.SetPrimaryFormat(plat::kFormat565);
+    ASSERT_EQ(display.Init(window.get(), false), DDInterface::RESULT_OK) << display.GetErrorText();
+    const plat::Size desktop = plat::DesktopSize();
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_FALSE(display.IsWindowed());
+    EXPECT_EQ(host.mWidth, desktop.width);
+    EXPECT_EQ(host.mHeight, desktop.height);
+    EXPECT_EQ(gFittedWindowWidth, desktop.width);
+    EXPECT_EQ(display.GetScreenImage()->GetWidth(), desktop.width);
+    display.GetScreenImage()->FillRect(Rect(0, 0, desktop.width, desktop.height), Color(0, 0, 255), 0);
+    EXPECT_TRUE(display.Redraw(nullptr)) << display.GetErrorText();
+    // Back to a window: the second set-up counts too.
+    host.mWidth = 64;
+    host.mHeight = 36;
+    ASSERT_EQ(display.Init(window.get(), true), DDInterface::RESULT_OK) << display.GetErrorText();
+    EXPECT_FALSE(window->IsFullScreen());
+    EXPECT_EQ(display.GetInitCount(), 2);
+    EXPECT_EQ(display.GetScreenImage()->GetWidth(), 64);
+}
+
 namespace {
 
 struct FormatCase {

@@ -40,8 +40,8 @@ protected:
         app.mTitle = "messages";
         app.mGameWindowWidth = 320;
         app.mGameWindowHeight = 200;
-        app.mWidth = 320;
-        app.mHeight = 200;
+        app.mLogicalWidth = 320;
+        app.mLogicalHeight = 200;
         app.CreateMainWindow();
         ASSERT_TRUE(app.MainWindow());
         window = app.MainWindow()->Id();
@@ -268,7 +268,7 @@ TEST_F(Messages, ScreensaverEndsOnTheFourthDistinctMouseMove)
 TEST_F(Messages, DemoKeysSteerPlayback)
 {
     app.mDemoPlayback = true;
-    app.mDemoEndUpdateCount = 100000;
+    app.mDemo.mDemoEndUpdateCount = 100000;
     const struct {
         char key;
         double speed;

@@ -1,0 +1,49 @@
+#include "catalogue/ResourceIds.h"
+
+namespace Lumo {
+
+#define LUMO_GROUP(stem, name)
+#define LUMO_GROUP_END(stem)
+#define LUMO_IMAGE(id) Image* id = nullptr;
+#define LUMO_SOUND(id) int id = 0;
+#define LUMO_FONT(id) Font* id = nullptr;
+#include "catalogue/ResourceGroups.def"
+#undef LUMO_IMAGE
+#undef LUMO_SOUND
+#undef LUMO_FONT
+#undef LUMO_GROUP
+#undef LUMO_GROUP_END
+
+namespace {
+
+#define LUMO_GROUP(stem, name) constexpr ResourceEntry k##stem##Entries[] = {
+#define LUMO_GROUP_END(stem) };
+#define LUMO_IMAGE(id) {#id, &id, nullptr, nullptr},
+#define LUMO_SOUND(id) {#id, nullptr, &id, nullptr},
+#define LUMO_FONT(id) {#id, nullptr, nullptr, &id},
+#include "catalogue/ResourceGroups.def"
+#undef LUMO_GROUP
+#undef LUMO_GROUP_END
+#undef LUMO_IMAGE
+#undef LUMO_SOUND
+#undef LUMO_FONT
+
+#define LUMO_GROUP(stem, name) {name, k##stem##Entries},
+#define LUMO_GROUP_END(stem)
+#define LUMO_IMAGE(id)
+#define LUMO_SOUND(id)
+#define LUMO_FONT(id)
+constexpr ResourceGroup kGroups[] = {
+#include "catalogue/ResourceGroups.def"
+};
+#undef LUMO_GROUP
+#undef LUMO_GROUP_END
+#undef LUMO_IMAGE
+#undef LUMO_SOUND
+#undef LUMO_FONT
+
+}  // namespace
+
+std::span<const ResourceGroup> ResourceGroups() { return kGroups; }
+
+}  // namespace Lumo
