@@ -28,10 +28,9 @@ bool ResourceManager::LoadFontResource(FontRes* res) {
         sysFont->mDoubleStrike = simulatedBold;
         font = std::move(sysFont);
     } else if (!res->mImagePath.empty()) {
-        std::unique_ptr<DDImage> image = mApp->LoadImageAsSurface(res->mImagePath, true);
-        if (!image)
+        res->mImage.reset(mApp->LoadImageAsSurface(res->mImagePath, true));
+        if (!res->mImage)
             return ReportError(FormatString("Failed to load image: %s", res->mImagePath.c_str()));
-        res->mImage = std::move(image);
         font = std::make_unique<ImageFont>(res->mImage.get(), res->mPath);
     } else if (res->mPath.starts_with("!ref:")) {
         const std::string refId = res->mPath.substr(5);

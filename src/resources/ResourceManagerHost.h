@@ -2,7 +2,6 @@
 // popup (the font side, through which image fonts load), surface images made straight from
 // files, and its sound manager. The application object implements it.
 #pragma once
-#include <memory>
 #include <string>
 
 #include "fonts/FontHost.h"
@@ -15,10 +14,9 @@ class SoundManager;
 class ResourceManagerHost : public FontHost {
 public:
     // A new surface image of the file, owned by the caller; null when it cannot be read.
-    virtual std::unique_ptr<DDImage> LoadImageAsSurface(const std::string& fileName,
-                                                        bool commitBits) = 0;
+    virtual DDImage* LoadImageAsSurface(const std::string& fileName, bool commitBits) = 0;
     // Null when the application has none.
-    virtual SoundManager* GetSoundManager() = 0;
+    virtual SoundManager* GetSoundManager() const = 0;
 };
 
 }  // namespace Lumo

@@ -38,9 +38,9 @@ public:
 // The stand-in application with a mock sound manager.
 class FixtureHost : public ImageCacheHost {
 public:
-    Lumo::SoundManager* GetSoundManager() override { return &sounds; }
+    Lumo::SoundManager* GetSoundManager() const override { return &sounds; }
 
-    testing::NiceMock<MockSoundManager> sounds;
+    mutable testing::NiceMock<MockSoundManager> sounds;
 };
 
 // Opens the manager's records to the tests.

@@ -29,23 +29,22 @@ public:
                                                const std::string& variant,
                                                bool* isNew) override {
         auto [it, inserted] = slots.try_emplace({Upper(fileName), Upper(variant)});
-        if (inserted) it->second.mImage = LoadImageAsSurface(fileName, false).release();
+        if (inserted) it->second.mImage = LoadImageAsSurface(fileName, false);
         if (isNew) *isNew = inserted;
         ++acquired[fileName];
         return Lumo::SharedImageHandle(&it->second);
     }
 
-    std::unique_ptr<Lumo::DDImage> LoadImageAsSurface(const std::string& fileName,
-                                                      bool commitBits) override {
+    Lumo::DDImage* LoadImageAsSurface(const std::string& fileName, bool commitBits) override {
         std::unique_ptr<ImageLib::Image> file = ImageLib::LoadImageFile(fileName, true);
         if (!file) return nullptr;
-        auto image = std::make_unique<Lumo::DDImage>(display.get());
+        auto* image = new Lumo::DDImage(display.get());
         image->mFilePath = fileName;
         image->SetPixels(file->mBits.data(), file->mWidth, file->mHeight, commitBits);
         return image;
     }
 
-    Lumo::SoundManager* GetSoundManager() override { return nullptr; }
+    Lumo::SoundManager* GetSoundManager() const override { return nullptr; }
 
     void ShowFatalPopup(const std::string& text) override { popups.push_back(text); }
 
