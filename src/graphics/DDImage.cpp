@@ -34,10 +34,10 @@ uint32_t FromDisplay(uint32_t p, const NativeDisplay& d)
     return 0xFF000000 | r << 16 | g << 8 | b;
 }
 
-// The colour key for the pixels, and every pixel converted, in the order the surface wants
-// them. The candidate is the first non-opaque pixel; when an opaque pixel converts to the
-// same value, the lowest value that no visible pixel uses is taken instead, so that no real
-// pixel vanishes. Candidates and collisions are compared in converted form on every depth.
+// The colour key for pixels already converted to the surface's format. The candidate is the
+// first non-opaque pixel; when an opaque pixel converts to the same value, the lowest value
+// that no visible pixel uses is taken instead, so that no real pixel vanishes. Candidates
+// and collisions are compared in converted form on every depth.
 uint32_t ChooseKey(const std::vector<uint32_t>& converted, const uint32_t* argb, size_t count, bool keyByFirst,
                    uint32_t valueCount)
 {

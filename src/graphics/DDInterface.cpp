@@ -220,10 +220,8 @@ void DDInterface::CreateScreenImage(bool videoMemory)
 {
     CriticalLockGuard guard(mLock);
     mScreenInVideoMemory = videoMemory;
-    if (videoMemory && !mBackBuffer) {
-        if (GotDXError(CreateSurface({mDrawWidth, mDrawHeight, true}, mBackBuffer), "CreateSurface BackBuffer"))
-            mScreenInVideoMemory = false;
-    }
+    if (videoMemory && !mBackBuffer && CreateSurface({mDrawWidth, mDrawHeight, true}, mBackBuffer) != plat::DD_OK)
+        mScreenInVideoMemory = false;
     mScreenImage.reset();
     mScreenImage = std::make_unique<DDImage>(this);
     mScreenImage->SetSurface(mScreenInVideoMemory ? mBackBuffer : mDrawSurface);

@@ -589,56 +589,41 @@ void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const Na
 
 // The four texels around a sample and their coverages.
 struct Bilinear {
-    uint32_t t[4];
-    uint32_t a[4];
+    uint32_t t00, t10, t01, t11;
+    uint32_t a00, a10, a01, a11;
     uint32_t A = 0;
 
     Bilinear(const ArgbSource& src, int baseIndex, int32_t u, int32_t v)
     {
-        const int x0 = u >> 16, y0 = v >> 16;
-        const int i00 = baseIndex + y0 * src.stride + x0;
-        t[0] = src.At(i00);
-        t[1] = src.At(i00 + 1);
-        t[2] = src.At(i00 + src.stride);
-        t[3] = src.At(i00 + src.stride + 1);
+        const int i00 = baseIndex + (v >> 16) * src.stride + (u >> 16);
+        t00 = src.At(i00);
+        t10 = src.At(i00 + 1);
+        t01 = src.At(i00 + src.stride);
+        t11 = src.At(i00 + src.stride + 1);
         const uint32_t fx = (uint32_t(u) & 0xFFFE) + 1;
         const uint32_t fy = (uint32_t(v) & 0xFFFE) + 1;
-        const uint32_t w[4] = {((0x10000 - fx) * (0x10000 - fy)) >> 16, ((0x10000 - fy) * fx) >> 16,
-                               ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16};
-        for (int k = 0; k < 4; ++k) a[k] = ((t[k] >> 24) * w[k]) >> 16;
+        a00 = ((t00 >> 24) * (((0x10000 - fx) * (0x10000 - fy)) >> 16)) >> 16;
+        a10 = ((t10 >> 24) * (((0x10000 - fy) * fx) >> 16)) >> 16;
+        a01 = ((t01 >> 24) * (((0x10000 - fx) * fy) >> 16)) >> 16;
+        a11 = ((t11 >> 24) * ((fx * fy) >> 16)) >> 16;
     }
     void Scale(uint32_t alpha)
     {
-        for (uint32_t& ak : a) ak = (ak * alpha) >> 8;
+        a00 = (a00 * alpha) >> 8;
+        a10 = (a10 * alpha) >> 8;
+        a01 = (a01 * alpha) >> 8;
+        a11 = (a11 * alpha) >> 8;
     }
-    void Sum()
+    void Sum() { A = a00 + a10 + a01 + a11; }
+    // The texels' fields under the mask, each weighted by its coverage, summed.
+    uint32_t Weighted(uint32_t mask) const
     {
-        A = a[0] + a[1] + a[2] + a[3];
+        return (t00 & mask) * a00 + (t10 & mask) * a10 + (t01 & mask) * a01 + (t11 & mask) * a11;
     }
-    uint32_t SB() const
-    {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v += (t[k] & 0xFF) * a[k];
-        return v;
-    }
-    uint32_t SG() const
-    {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v += (t[k] & 0xFF00) * a[k];
-        return v;
-    }
-    uint32_t SR() const
-    {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v += (t[k] & 0xFF0000) * a[k];
-        return v;
-    }
-    uint32_t RB() const
-    {
-        uint32_t v = 0;
-        for (int k = 0; k < 4; ++k) v += (t[k] & 0x00FF00FF) * a[k];
-        return v;
-    }
+    uint32_t SB() const { return Weighted(0xFF); }
+    uint32_t SG() const { return Weighted(0xFF00); }
+    uint32_t SR() const { return Weighted(0xFF0000); }
+    uint32_t RB() const { return Weighted(0x00FF00FF); }
 };
 
 enum class RotArith { Generic, Colourised, Spread565, Spread555, PerByte, Additive };

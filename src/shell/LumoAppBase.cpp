@@ -1,6 +1,18 @@
 #include "shell/LumoAppBase.h"
 
+#include "audio/BassMusicInterface.h"
+#include "audio/DSoundManager.h"
+#include "audio/FModMusicInterface.h"
+#include "audio/MusicInterface.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Clipboard.h"
+#include "platform/Mixer.h"
+#include "resources/ImageLib.h"
+#include "resources/ResourceManager.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
@@ -24,6 +36,8 @@ LumoAppBase::LumoAppBase()
 {
     gLumoAppBase = this;
     gMemoryImageHost = this;
+    gWidgetAppLink = this;
+    mAspectRatio.Set(4, 3);
     mProgramDir = plat::ProgramDir();
     mLoadStartTick = plat::TickMs();
     SetTableString("DIALOG_BUTTON_OK", u"OK");
@@ -36,17 +50,32 @@ LumoAppBase::LumoAppBase()
     SetTableString("NEW_VERSION_BODY",
                    u"There is an update available for this product.  Would you like to visit the web site to "
                    u"download it?");
+    mWidgetManager = std::make_unique<WidgetManager>(this);
+    mResourceManager = std::make_unique<ResourceManager>();
 }
 
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    FlushDeferredDeletes();
+    mWidgetManager.reset();
+    mResourceManager.reset();
+    {
+        CriticalLockGuard guard(mImageSetLock);
+        for (auto& [key, slot] : mSharedImages) delete slot.mImage;
+        mSharedImages.clear();
+    }
+    mDDInterface.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
+    mMixer.reset();
     mMainWindow.reset();
     WaitForLoadingThread();
     if (mCursorThread.joinable()) mCursorThread.join();
     plat::SetWindowTimer(0, 100, 0);
     if (gLumoAppBase == this) gLumoAppBase = nullptr;
     if (gMemoryImageHost == this) gMemoryImageHost = nullptr;
+    if (gWidgetAppLink == this) gWidgetAppLink = nullptr;
 }
 
 bool LumoAppBase::OnMainThread() const
@@ -84,8 +113,14 @@ void LumoAppBase::Init()
     gCRand.Seed(plat::TickMs());
 
     InitWindowsHook();
+    mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
+    if (!mSoundManager) {
+        if (!mNoSound) mMixer = plat::Mixer::OpenDevice();
+        mSoundManager = std::make_unique<DSoundManager>(mMixer, mUseFmod);
+    }
     SetEffectsLevel(mEffectsVolume);
+    mMusicInterface.reset(MakeMusicPlayer());
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
     InitDoneHook();
@@ -144,6 +179,7 @@ void LumoAppBase::Shutdown()
         SetEffectsLevel(mSavedEffectsLevel);
     }
     while (mCursorPollerActive) plat::SleepMs(10);
+    if (mMusicInterface) mMusicInterface->StopAllSongs();
     if (mMainWindow) mMainWindow->Hide();
     if (mSaveSettingsAtShutdown) SaveSettingsToRegistry();
 }
@@ -231,19 +267,76 @@ std::string LumoAppBase::GetTableString(const std::string& key, const std::strin
 
 void LumoAppBase::SetTableString(const std::string& key, const std::u16string& text) { mStringTable[key] = text; }
 
+void LumoAppBase::LoadResourceManifest()
+{
+    if (!mResourceManager->ReadManifest("properties\\resources.xml")) ReportResourceError(true);
+}
+
+void LumoAppBase::ReportResourceError(bool exitAfter)
+{
+    const std::string text = mResourceManager->GetErrorMessage();
+    if (exitAfter) {
+        PostFatalError(text, 0);
+        return;
+    }
+    // Only the main thread shows a message box; another thread's message waits for it.
+    if (OnMainThread()) ShowFatalPopup(text);
+    else plat::DebugOutput(text + "\n");
+}
+
+void LumoAppBase::PutTextOnClipboard(const std::string& text)
+{
+    if (mDemoPlayback) return;
+    plat::PutClipboardText(text);
+}
+
+bool LumoAppBase::MarkDisplayChanged() { return mDDInterface && mDDInterface->Is3DEnabled(); }
+
 // Sound and music levels. Muting only changes what the players are given, never the
 // stored volumes, so unmuting restores them.
+
+MusicInterface* LumoAppBase::MakeMusicPlayer()
+{
+    if (mNoSound) return new MusicInterface();
+    if (mUseFmod) return new FModMusicInterface(mMixer);
+    return new BassMusicInterface(mMixer);
+}
+
+void LumoAppBase::PlaySoundByIdPanned(int id, int pan)
+{
+    if (!mSoundManager) return;
+    if (SoundInstance* sound = mSoundManager->CreateInstance(id)) {
+        sound->SetPan(pan);
+        sound->Play(false, true);
+    }
+}
+
+void LumoAppBase::PlaySoundById(int id)
+{
+    if (!mSoundManager) return;
+    if (SoundInstance* sound = mSoundManager->CreateInstance(id)) sound->Play(false, true);
+}
+
+double LumoAppBase::GetMixerVolume() { return mSoundManager ? mSoundManager->GetSystemVolume() : 0.0; }
+
+void LumoAppBase::SetMixerVolume(double volume)
+{
+    mEffectsVolume = volume;
+    if (mSoundManager) mSoundManager->SetSystemVolume(volume);
+}
 
 void LumoAppBase::SetMusicLevel(double volume)
 {
     mMusicVolume = volume;
     mAppliedMusicLevel = mMuteCount > 0 ? 0.0 : volume;
+    if (mMusicInterface) mMusicInterface->SetMasterMusicVolume(mAppliedMusicLevel);
 }
 
 void LumoAppBase::SetEffectsLevel(double volume)
 {
     mEffectsVolume = volume;
     mAppliedEffectsLevel = mMuteCount > 0 ? 0.0 : volume;
+    if (mSoundManager) mSoundManager->SetMasterFactor(mAppliedEffectsLevel);
 }
 
 void LumoAppBase::ApplyLevels()
@@ -283,6 +376,11 @@ void LumoAppBase::ForgetMemoryImage(MemoryImage* image)
     RemoveImage3DData(image);
 }
 
+NativeDisplay* LumoAppBase::GetNativeDisplay() { return mDDInterface.get(); }
+
+// Without the Direct3D layer images keep no texture data on the display.
+void LumoAppBase::RemoveImage3DData(MemoryImage*) {}
+
 void LumoAppBase::RecommitImages()
 {
     CriticalLockGuard guard(mImageSetLock);
@@ -305,6 +403,59 @@ size_t LumoAppBase::MemoryImageCount()
 {
     CriticalLockGuard guard(mImageSetLock);
     return mMemoryImages.size();
+}
+
+DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
+{
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, true);
+    if (!loaded) return nullptr;
+    DDImage* image = new DDImage(mDDInterface.get());
+    image->mFilePath = path;
+    image->SetPixels(loaded->mBits.data(), loaded->mWidth, loaded->mHeight, true);
+    return image;
+}
+
+SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, const std::string& variant,
+                                                  bool* created)
+{
+    const std::string name = UppercaseCopy(fileName);
+    const std::string variantName = UppercaseCopy(variant);
+    SharedImageSlot* slot;
+    bool inserted;
+    {
+        CriticalLockGuard guard(mImageSetLock);
+        auto [it, added] = mSharedImages.try_emplace({name, variantName});
+        slot = &it->second;
+        inserted = added;
+    }
+    SharedImageHandle handle(slot);
+    if (created) *created = inserted;
+    if (inserted && !fileName.empty()) {
+        // A name beginning with '!' is an image the program draws itself.
+        slot->mImage = fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
+    }
+    return handle;
+}
+
+void LumoAppBase::PurgeUnusedSharedImages()
+{
+    CriticalLockGuard guard(mImageSetLock);
+    if (!gSharedImagesDirty) return;
+    for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
+        if (it->second.mRefCount == 0) {
+            delete it->second.mImage;
+            it = mSharedImages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    gSharedImagesDirty = false;
+}
+
+size_t LumoAppBase::SharedImageCount()
+{
+    CriticalLockGuard guard(mImageSetLock);
+    return mSharedImages.size();
 }
 
 }  // namespace Lumo

@@ -3,13 +3,18 @@
 // the sound levels, the loading and cursor threads and the set of live images. Exactly one
 // exists; its constructor publishes it in gLumoAppBase.
 #pragma once
-#include "graphics/MemoryImageHost.h"
+#include "graphics/DisplayHost.h"
+#include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
 #include "shell/CriticalLock.h"
+#include "widgets/ButtonListener.h"
+#include "widgets/DialogListener.h"
+#include "widgets/WidgetAppLink.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -18,13 +23,25 @@
 #include <thread>
 
 namespace plat {
+class Mixer;
 class RunningCopy;
 class Window;
 }  // namespace plat
 
 namespace Lumo {
 
-class LumoAppBase : public MemoryImageHost {
+class DDImage;
+class DDInterface;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+class LumoAppBase : public ButtonListener,
+                    public DialogListener,
+                    public DisplayHost,
+                    public WidgetAppLink {
 public:
     LumoAppBase();
     ~LumoAppBase() override;
@@ -85,6 +102,10 @@ public:
     virtual void RunMainLoop();
     virtual bool RunUntilUpdated();
     virtual bool RunLoopStep(bool* updated);
+    bool RunLoopStep() override;
+    // Queues a widget for deletion once the loop step that gave it up has returned.
+    virtual void DeferWidgetDelete(Widget* widget);
+    void FlushDeferredDeletes();
     virtual bool RunTimedStep(bool allowSleep);
     virtual void UpdateTick();
     virtual bool GuardedUpdateTick();
@@ -127,7 +148,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
     virtual void ApplyCursor();
-    void SelectCursor(int number);
+    void SelectCursor(int number) override;
+    int ResetDisplayLayer();
+    void ReinitDisplay(bool want3D, bool reinit);
     void SetCustomCursorsEnabled(bool on);
     bool Is3DAccelerated() override { return true; }
     int RefreshRateFromDisplay();
@@ -142,11 +165,20 @@ public:
     void StartCursorThread();
     void CursorThreadLoop();
 
-    // String table.
+    // String table and resources file.
     std::string GetTableString(const std::string& key, const std::string& defaultText) const;
     void SetTableString(const std::string& key, const std::u16string& text);
+    void LoadResourceManifest();
+    // Shows the resource manager's last error; exitAfter ends the program. From the
+    // loading thread the message and the end are handed to the main thread.
+    void ReportResourceError(bool exitAfter);
 
-    // Sound and music levels.
+    // Sound and music.
+    virtual MusicInterface* MakeMusicPlayer();
+    virtual void PlaySoundByIdPanned(int id, int pan);
+    virtual void PlaySoundById(int id);
+    virtual double GetMixerVolume();
+    virtual void SetMixerVolume(double volume);
     virtual double GetMusicLevel() { return mMusicVolume; }
     virtual double GetEffectsLevel() { return mEffectsVolume; }
     virtual bool IsMuteActive() { return mMuteCount > 0; }
@@ -161,19 +193,38 @@ public:
     // The set of live memory images.
     void AddMemoryImage(MemoryImage* image) override;
     void ForgetMemoryImage(MemoryImage* image) override;
-    NativeDisplay* GetNativeDisplay() override { return nullptr; }
-    void RemoveImage3DData(MemoryImage*) override {}
+    NativeDisplay* GetNativeDisplay() override;
+    void RemoveImage3DData(MemoryImage* image) override;
     bool ReadTexturePixels(MemoryImage*) override { return false; }
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();
     size_t MemoryImageCount();
+    // Loads an image file into a new display image (the caller owns it); null on failure.
+    virtual DDImage* LoadImageAsSurface(const std::string& path, bool flag);
+    virtual SharedImageHandle AcquireSharedImage(const std::string& fileName, const std::string& variant,
+                                                 bool* created);
+    void PurgeUnusedSharedImages();
+    size_t SharedImageCount();
 
     // Frame drawing and presentation.
     virtual bool DrawFrame();
     virtual void RequestRedraw();
 
     plat::Window* MainWindow() const { return mMainWindow.get(); }
+    WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }
+    DDInterface* GetDisplay() const { return mDDInterface.get(); }
+    ResourceManager* GetResourceManager() const { return mResourceManager.get(); }
+    SoundManager* GetSoundManager() const { return mSoundManager.get(); }
+    MusicInterface* GetMusicInterface() const { return mMusicInterface.get(); }
+
+    // What the widgets ask of the application.
+    void PutTextOnClipboard(const std::string& text) override;
+    // Dialogs by id come with their own layer; until then there is none to close.
+    void CloseDialogById(int) override {}
+    bool MarkDisplayChanged() override;
+    bool ExtendedCharsAllowed() override { return true; }
+    DialogListener* GetDialogListener() override { return this; }
 
     // Application settings and state (the game and the other layers read and set these).
     uint32_t mInitTick = 0;
@@ -184,9 +235,9 @@ public:
     std::string mProgramDir;
     int mPreferredX = -1;
     int mPreferredY = -1;
-    int mWidth = 1280;
-    int mHeight = 720;
-    int mColorDepth = 32;
+    // The logical screen a window shows; full screen shows the desktop's size instead.
+    int mLogicalWidth = 1280;
+    int mLogicalHeight = 720;
     // Client size of the game's window; the game sets its own.
     int mGameWindowWidth = 1280;
     int mGameWindowHeight = 720;
@@ -205,7 +256,6 @@ public:
     uint32_t mLoadStartTick = 0;
     bool mIsScreensaver = false;
     bool mHidden = false;
-    bool mInPopup = false;
     bool mTablet = false;
     bool mSaveSettingsAtShutdown = false;
     std::string mProductVersion;
@@ -228,7 +278,6 @@ public:
     int mRefreshRate = 100;
     bool mVsyncPacing = false;
     bool mWaitForVSync = false;
-    bool mVsyncUnreliable = false;
     int mVsyncStrikes = 0;
     uint32_t mVsyncLastCheck = 0;
     int mVsyncCheckCount = 0;
@@ -268,7 +317,6 @@ public:
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
     int mCursorNumber = 0;
-    bool mCustomCursors = false;
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.
@@ -285,6 +333,7 @@ public:
     int mMuteCount = 0;
     int mAutoMuteCount = 0;
     bool mNoSound = false;
+    bool mUseFmod = false;
 
     // Drawing.
     std::atomic<int> mDrawCount{0};
@@ -299,6 +348,7 @@ public:
     bool mDrawSkipped = false;
     bool mForcePresent = false;
     bool mRecovering = false;
+    uint32_t mLastRecoveryTick = 0;
 
 protected:
     bool OnMainThread() const;
@@ -311,6 +361,15 @@ protected:
     void ApplyLevels();
 
     std::unique_ptr<plat::Window> mMainWindow;
+    std::unique_ptr<WidgetManager> mWidgetManager;
+    std::unique_ptr<ResourceManager> mResourceManager;
+    std::unique_ptr<DDInterface> mDDInterface;
+    std::shared_ptr<plat::Mixer> mMixer;
+    std::unique_ptr<SoundManager> mSoundManager;
+    std::unique_ptr<MusicInterface> mMusicInterface;
+    std::list<std::pair<int, Widget*>> mDeferredDeletes;
+    // Keyed by upper-cased file name and variant.
+    std::map<std::pair<std::string, std::string>, SharedImageSlot> mSharedImages;
     std::unique_ptr<plat::RunningCopy> mRunningCopy;
     std::deque<plat::WindowMessage> mQueuedMessages;
     std::map<std::string, std::u16string> mStringTable;

@@ -1,10 +1,16 @@
 // The main loop: message pumping, the fixed-rate update step and draw pacing.
 #include "shell/LumoAppBase.h"
 
+#include "audio/MusicInterface.h"
+#include "audio/SoundManager.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/RunningCopy.h"
 #include "platform/Window.h"
 #include "shell/MersenneRand.h"
+#include "widgets/Widget.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +54,30 @@ bool LumoAppBase::RunLoopStep(bool* updated)
     }
     --mLoopDepth;
     return true;
+}
+
+bool LumoAppBase::RunLoopStep()
+{
+    bool updated;
+    return RunLoopStep(&updated);
+}
+
+void LumoAppBase::DeferWidgetDelete(Widget* widget) { mDeferredDeletes.emplace_back(mLoopDepth, widget); }
+
+void LumoAppBase::FlushDeferredDeletes()
+{
+    AllowRandom(false);
+    RandomGuard randomGuard;
+    // A widget given up inside a nested step (a modal dialog's loop) lives until the step
+    // that gave it up has returned.
+    for (auto it = mDeferredDeletes.begin(); it != mDeferredDeletes.end();) {
+        if (mLoopDepth <= it->first) {
+            delete it->second;
+            it = mDeferredDeletes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void LumoAppBase::UpdateTimeAccumulator()
@@ -115,12 +145,15 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
             const uint32_t before = mUpdateCount;
             if (GuardedUpdateTick()) {
                 mVSyncUpdateFraction += perDraw - 1.0;
+                FlushDeferredDeletes();
                 while (mVSyncUpdateFraction >= 1.0) {
                     ReplayDueDemoCommands();
                     if (!GuardedUpdateTick()) break;
+                    FlushDeferredDeletes();
                     mVSyncUpdateFraction -= 1.0;
                 }
                 UpdateTickFraction(float(perDraw));
+                FlushDeferredDeletes();
             }
             if (mUpdateCount == before) return true;
             const uint32_t now = plat::TickMs();
@@ -134,10 +167,14 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
     }
     if (mDemoFastForwardMuted && !fastForwarding()) {
         mDemoFastForwardMuted = false;
+        if (mSoundManager) mSoundManager->StopAllInstances();
         UnmuteAll(true);
     }
 
-    if (mHalted || mSpeedFactor <= 0.0) return true;
+    if (mHalted || mSpeedFactor <= 0.0) {
+        FlushDeferredDeletes();
+        return true;
+    }
 
     const uint32_t now = plat::TickMs();
     int slept = 0;
@@ -149,13 +186,16 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
         // fraction adds whole updates so that 100 run per second whatever the refresh rate.
         mLoopState = 3;
         mVSyncUpdateFraction += perDraw - 1.0;
+        FlushDeferredDeletes();
         while (mVSyncUpdateFraction >= 1.0) {
             if (mDemoPlayback) ReplayDueDemoCommands();
             ++mUpdatesSinceDraw;
             if (!GuardedUpdateTick()) break;
+            FlushDeferredDeletes();
             mVSyncUpdateFraction -= 1.0;
         }
         UpdateTickFraction(float(perDraw));
+        FlushDeferredDeletes();
         if (vsync) mUpdateAccumulator = std::max(mUpdateAccumulator - period - double(0.2f), 0.0);
         else mUpdateAccumulator -= period;
         if (mTimingHoldMs > 0) mUpdateAccumulator = 0.0;
@@ -211,6 +251,7 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
             plat::SleepMs(uint32_t(extra));
         }
     }
+    FlushDeferredDeletes();
     return true;
 }
 
@@ -236,9 +277,18 @@ bool LumoAppBase::GuardedUpdateTick()
     return true;
 }
 
-void LumoAppBase::UpdateTick() { ++mUpdateCount; }
+void LumoAppBase::UpdateTick()
+{
+    ++mUpdateCount;
+    if (!mMinimized) mWidgetManager->UpdateWidgets();
+    if (mMusicInterface) mMusicInterface->Update();
+    PurgeUnusedSharedImages();
+}
 
-void LumoAppBase::UpdateTickFraction(float) {}
+void LumoAppBase::UpdateTickFraction(float fraction)
+{
+    if (IsVsyncStep() && !mMinimized) mWidgetManager->UpdateWidgetsSmooth(fraction);
+}
 
 // Frame drawing and presentation.
 
@@ -254,7 +304,7 @@ bool LumoAppBase::DrawFrame()
     }
     const uint32_t start = plat::TickMs();
     mDrawing = true;
-    const bool changed = false;
+    const bool changed = mWidgetManager->PaintDirtyWidgets();
     mDrawing = false;
     const uint32_t painted = plat::TickMs();
     if ((!changed && start - mLastBlitTime < 1000 && !mForcePresent) || int32_t(start - mNextDrawTime) < 0) {
@@ -291,6 +341,38 @@ bool LumoAppBase::DrawFrame()
     return true;
 }
 
-void LumoAppBase::RequestRedraw() {}
+void LumoAppBase::RequestRedraw()
+{
+    if (mDrawing || mShutdown || !mDDInterface) return;
+    if (mDDInterface->Redraw(nullptr)) {
+        if (mRecovering) {
+            mRecovering = false;
+            mLastRecoveryTick = 0;
+        }
+        ++mPresentCount;
+        return;
+    }
+    // A lost or unusable display: re-create it when the player is here, or at most once a
+    // second in a window while the program has no focus.
+    mRecovering = true;
+    const uint32_t now = plat::TickMs();
+    const bool focused = mHasFocus;
+    if (!(focused || (now - mLastRecoveryTick > 1000 && mWindowedNow)) || (mMainWindow && mMainWindow->IsMinimized()))
+        return;
+    mLastRecoveryTick = now;
+    mWidgetManager->mImage = nullptr;
+    const int result = ResetDisplayLayer();
+    if (result == DDInterface::RESULT_INVALID_COLORDEPTH && mIsWindowed) {
+        if (focused) {
+            SwitchScreenMode(false);
+            mWindowedRefused = true;
+        }
+        return;
+    }
+    if (result != DDInterface::RESULT_OK) return;
+    RecommitImages();
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
 
 }  // namespace Lumo

@@ -8,6 +8,10 @@
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
 #include "shell/CommonUtils.h"
+#include "widgets/WidgetManager.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace Lumo {
 
@@ -194,23 +198,53 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
         const bool minimized = message.wParam == SIZE_MINIMIZED;
         if (minimized != mMinimized) {
             mMinimized = minimized;
-            if (minimized) MuteAll(true);
-            else UnmuteAll(true);
+            if (minimized) {
+                MuteAll(true);
+            } else {
+                UnmuteAll(true);
+                mWidgetManager->MarkAllDirty();
+            }
         }
         RefreshFocusState();
         if (message.wParam == SIZE_MAXIMIZED) SwitchScreenMode(false);
+    } else if ((m == WM_SYSCOLORCHANGE || m == WM_DISPLAYCHANGE)) {
+        mWidgetManager->MarkAllDirty();
     } else if (m == WM_ACTIVATEAPP && isMain && !mHidden && !mShutdown) {
         RefreshFocusState();
+        if (mFocusState && !mWindowedNow) mWidgetManager->MarkAllDirty();
     } else if (IsMouseMessage(m) && !mHidden) {
         int x = LowWordSigned(message.lParam);
         int y = HighWordSigned(message.lParam);
+        // Without a window size the point cannot be mapped and goes on as it is.
         MapWindowToLogical(x, y);
+        mWidgetManager->MapMousePosition(x, y);
         mLastInputTime = mLastTimerTickMs;
+        mWidgetManager->MouseMove(x, y);
         if (!mMouseInWindow) {
             if (mDemoRecording && !mShutdown) RecordMouseInWindow(true);
             mMouseInWindow = true;
             ApplyCursor();
         }
+        // SDL keeps the mouse captured while a button is held, so no capture is taken here.
+        switch (m) {
+        case WM_LBUTTONDOWN: mWidgetManager->MouseDown(x, y, 1); break;
+        case WM_LBUTTONUP:
+            mWidgetManager->MouseUp(x, y, 1);
+            break;
+        case WM_LBUTTONDBLCLK: mWidgetManager->MouseDown(x, y, 2); break;
+        case WM_RBUTTONDOWN: mWidgetManager->MouseDown(x, y, -1); break;
+        case WM_RBUTTONUP:
+            mWidgetManager->MouseUp(x, y, -1);
+            break;
+        case WM_RBUTTONDBLCLK: mWidgetManager->MouseDown(x, y, -2); break;
+        case WM_MBUTTONDOWN: mWidgetManager->MouseDown(x, y, 3); break;
+        case WM_MBUTTONUP:
+            mWidgetManager->MouseUp(x, y, 3);
+            break;
+        default: break;
+        }
+    } else if (m == WM_MOUSEWHEEL) {
+        mWidgetManager->MouseWheel(HighWordSigned(intptr_t(message.wParam)) / 120);
     } else if (IsKeyDown(m)) {
         mLastInputTime = mLastTimerTickMs;
         if (message.wParam == VK_RETURN && m == WM_SYSKEYDOWN) {
@@ -218,13 +252,18 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
                 SwitchScreenMode(!mIsWindowed);
                 ClearKeyStates();
             }
-        } else if (message.wParam == 'D' && mCtrlDown && mAltDown) {
+        } else if (message.wParam == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] &&
+                   mWidgetManager->mKeyDown[VK_MENU]) {
             mDeveloperKeys = !mDeveloperKeys;
-        } else if (mDeveloperKeys) {
-            DeveloperKeyDown(uint32_t(message.wParam));
+        } else if (!mDeveloperKeys || !DeveloperKeyDown(uint32_t(message.wParam))) {
+            mWidgetManager->KeyDown(int(message.wParam));
         }
-    } else if (IsKeyUp(m) || m == WM_CHAR) {
+    } else if (IsKeyUp(m)) {
         mLastInputTime = mLastTimerTickMs;
+        mWidgetManager->KeyUp(int(message.wParam));
+    } else if (m == WM_CHAR) {
+        mLastInputTime = mLastTimerTickMs;
+        mWidgetManager->KeyChar(char(message.wParam));
     } else if (m == WM_TIMER && !mHidden && mInMainLoop) {
         const uint32_t now = plat::TickMs();
         if (now - mLastTimerTickMs > 500) mTimerGapTick = now;
@@ -233,6 +272,7 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
         const bool inside = mouse.inside && mouse.x >= 0 && mouse.y >= 0 && mouse.x < mWidth && mouse.y < mHeight;
         if (inside != mMouseInWindow) {
             if (mDemoRecording && !mShutdown) RecordMouseInWindow(inside);
+            if (!inside) mWidgetManager->MouseLeftWindow();
             mMouseInWindow = inside;
             ApplyCursor();
         }
@@ -256,15 +296,18 @@ void LumoAppBase::RefreshFocusState()
     mFocusState = focused;
     if (focused) {
         UnmuteAll(true);
+        mWidgetManager->GotFocus();
         GotFocus();
     } else {
         MuteAll(true);
+        mWidgetManager->LostFocus();
         LostFocus();
     }
 }
 
 void LumoAppBase::ClearKeyStates()
 {
+    std::fill(std::begin(mWidgetManager->mKeyDown), std::end(mWidgetManager->mKeyDown), false);
     mCtrlDown = false;
     mAltDown = false;
 }

@@ -2,6 +2,7 @@
 // the main thread, and never call into SDL.
 #include "shell/LumoAppBase.h"
 
+#include "graphics/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/WindowMessages.h"
@@ -49,8 +50,12 @@ void LumoAppBase::CursorThreadLoop()
     int lastX = 0, lastY = 0;
     while (!mShutdown) {
         // The position the message translation last saw; reading it calls no SDL.
+        // The position the message translation last saw; reading it calls no SDL. The
+        // display only records it: the software cursor is drawn at the next present, on the
+        // main thread.
         const plat::MousePoint mouse = plat::LastMousePoint();
-        if (mouse.x != lastX || mouse.y != lastY) {
+        if ((mouse.x != lastX || mouse.y != lastY) && mDDInterface) {
+            mDDInterface->SetCursorPos(mouse.x, mouse.y);
             lastX = mouse.x;
             lastY = mouse.y;
         }

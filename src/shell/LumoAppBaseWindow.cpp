@@ -1,10 +1,13 @@
 // The main window, its screen modes and the cursor shown over it.
 #include "shell/LumoAppBase.h"
 
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "platform/Cursor.h"
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
 #include "shell/CommonUtils.h"
+#include "widgets/WidgetManager.h"
 
 #include <algorithm>
 
@@ -29,6 +32,11 @@ void LumoAppBase::FitWindowPosition(int preferredX, int preferredY, int width, i
 void LumoAppBase::CreateMainWindow()
 {
     const bool windowed = mDemoPlayback || mIsWindowed;
+    if (windowed) {
+        // Full screen shows the desktop's size; a window shows the logical screen again.
+        mWidth = mLogicalWidth;
+        mHeight = mLogicalHeight;
+    }
     const int width = windowed ? mGameWindowWidth : mWidth;
     const int height = windowed ? mGameWindowHeight : mHeight;
     std::string error;
@@ -58,9 +66,36 @@ void LumoAppBase::CreateMainWindow()
         }
         window->SetPosition(x + frame.frameX, y + frame.caption + frame.frameY);
     }
-    if (mMainWindow) plat::SetWindowTimer(mMainWindow->Id(), 100, 0);
+    if (mMainWindow) {
+        plat::SetWindowTimer(mMainWindow->Id(), 100, 0);
+        // The display presents into the old window: it lets go of it first.
+        mWidgetManager->mImage = nullptr;
+        if (mDDInterface) mDDInterface->Cleanup();
+    }
     mMainWindow = std::move(window);
     mWindowedNow = windowed;
+
+    if (!mDDInterface) mDDInterface = std::make_unique<DDInterface>(this);
+    const int result = ResetDisplayLayer();
+    if (windowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
+        if (mWindowedRefused) {
+            ShowFatalPopup(GetTableString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));
+            ExitNow(1);
+        }
+        mWindowedRefused = true;
+        SwitchScreenMode(false);
+        return;
+    }
+    if (!windowed && (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
+        mFullScreenRefused = true;
+        SwitchScreenMode(true);
+        return;
+    }
+    if (result != DDInterface::RESULT_OK) {
+        ShowFatalPopup(GetTableString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+                       DDInterface::ResultToString(result) + " " + mDDInterface->GetErrorText());
+        ExitNow(1);
+    }
 
     mHasFocus = false;
     mMinimizedSeen = false;
@@ -69,14 +104,42 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
-    RefreshRateFromDisplay();
     RecommitImages();
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
     plat::SetWindowTimer(mMainWindow->Id(), 100, uint32_t(mTickPeriod));
+}
+
+int LumoAppBase::ResetDisplayLayer()
+{
+    DropImageNativeTables();
+    const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
+    RefreshRateFromDisplay();
+    if (result == DDInterface::RESULT_OK)
+        mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), mPresentationRect);
+    return result;
+}
+
+void LumoAppBase::ReinitDisplay(bool, bool reinit)
+{
+    // Drawing always asks for 3-D; the display turns it off where it has no 3-D route.
+    if (!mDDInterface || mDDInterface->Is3DEnabled()) return;
+    mDDInterface->Set3DEnabled(true);
+    if (!reinit) return;
+    const int result = ResetDisplayLayer();
+    if (result != DDInterface::RESULT_OK) {
+        ShowFatalPopup(GetTableString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
+                       DDInterface::ResultToString(result) + " " + mDDInterface->GetErrorText());
+        ExitNow(1);
+    }
+    RecommitImages();
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
 }
 
 int LumoAppBase::RefreshRateFromDisplay()
 {
-    if (mMainWindow) mRefreshRate = mMainWindow->RefreshRate();
+    if (mDDInterface) mRefreshRate = mDDInterface->GetRefreshRate();
     return mRefreshRate;
 }
 
@@ -85,7 +148,11 @@ void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     plat::DebugOutput(FormatString("1. SwitchScreenMode( wantWindowed[%d], is3D[%d], force[%d] )\n", int(wantWindowed),
                                    int(is3D || true), int(force)));
     const bool windowed = mWindowedRefused ? false : (mFullScreenRefused ? true : wantWindowed);
-    if (mIsWindowed == windowed && !force) return;
+    if (mIsWindowed == windowed && !force) {
+        ReinitDisplay(true, true);
+        return;
+    }
+    ReinitDisplay(true, false);
     mIsWindowed = windowed;
     CreateMainWindow();
     if (mMainWindow) {

@@ -211,6 +211,8 @@ void WidgetContainer::OnAttached(WidgetManager* manager) {
 
 void WidgetContainer::OnDetached(WidgetManager* manager) {
     for (Widget* child : mWidgets) {
+        // A child that left with its own detachment has been told already.
+        if (!child->mWidgetManager) continue;
         manager->ReleaseWidgetRefs(child);
         child->OnDetached(manager);
         child->mWidgetManager = nullptr;

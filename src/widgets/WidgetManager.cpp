@@ -1,5 +1,6 @@
 #include "widgets/WidgetManager.h"
 
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetAppLink.h"
@@ -370,6 +371,9 @@ bool WidgetManager::PaintDirtyWidgets() {
 
     Graphics g(mImage);
     mCurrentGraphics = &g;
+    // A display surface stays locked for the whole pass rather than once per drawing.
+    DDImage* surfaceImage = dynamic_cast<DDImage*>(mImage);
+    const bool locked = surfaceImage && surfaceImage->LockSurface();
     if (dirtyCount > 0) {
         Graphics translated(g);
         translated.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);
@@ -387,6 +391,7 @@ bool WidgetManager::PaintDirtyWidgets() {
         }
     }
     DrawPendingOverlays(kNoOverlay);
+    if (locked) surfaceImage->UnlockSurface();
     mCurrentGraphics = nullptr;
     return drawn;
 }

@@ -40,8 +40,8 @@ protected:
         app.mTitle = "messages";
         app.mGameWindowWidth = 320;
         app.mGameWindowHeight = 200;
-        app.mWidth = 320;
-        app.mHeight = 200;
+        app.mLogicalWidth = 320;
+        app.mLogicalHeight = 200;
         app.CreateMainWindow();
         ASSERT_TRUE(app.MainWindow());
         window = app.MainWindow()->Id();

@@ -32,14 +32,21 @@ protected:
         const std::string root = std::string(TORVANEL_TEST_TMP) + "/app-services-" +
                                  testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(root);
+        if (const char* old = getenv("XDG_DATA_HOME")) oldDataHome = old;
         setenv("XDG_DATA_HOME", root.c_str(), 1);
         SetUserDataDir();
         folder = GetUserDataDir();
+    }
+    void TearDown() override
+    {
+        if (oldDataHome.empty()) unsetenv("XDG_DATA_HOME");
+        else setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
     }
     void Touch(const std::string& name) { std::ofstream(folder + name) << "x"; }
     bool Exists(const std::string& name) { return std::filesystem::exists(folder + name); }
 
     std::string folder;
+    std::string oldDataHome;
 };
 
 }  // namespace

@@ -218,6 +218,16 @@ TEST_F(ListTest, DrawsVisibleRowsWithSelectBarAndHiliteColours) {
     EXPECT_EQ(screen.ops.back().rect, Rect(0, 0, 99, 49));
 }
 
+TEST_F(ListTest, NestedListReportsItsClosingOnce) {
+    Lumo::Widget panel;
+    panel.AddWidget(&list);
+    manager.AddWidget(&panel);
+    manager.RemoveWidget(&panel);
+    EXPECT_EQ(listener.log, (Log{"closed 1"}));
+    EXPECT_EQ(list.mWidgetManager, nullptr);
+    panel.RemoveWidget(&list);
+}
+
 TEST_F(ListTest, ListWithoutAFontTakesTheFontHeightLater) {
     ListWidget late(3, nullptr, nullptr);
     EXPECT_EQ(late.mItemHeight, -1);

@@ -3,14 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstdlib>
 
 #include "WidgetTestSupport.h"
 #include "fonts/SysFont.h"
-#include "graphics/MemoryImage.h"
-#include "platform/Presenter.h"
-#include "platform/Surface.h"
-#include "platform/Window.h"
+#include "graphics/DisplayFixture.h"
 #include "platform/WindowMessages.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
@@ -26,11 +23,12 @@ namespace {
 
 constexpr int kLogicalWidth = 320, kLogicalHeight = 180;
 
-// What the application's loop does for the widgets: messages in, one update, paint, present.
+// What the application's loop does for the widgets: messages in, one update, paint into the
+// display's screen image, present.
 struct WindowedApp : FakeApp {
-    plat::Presenter* presenter = nullptr;
+    Lumo::DDInterface* display = nullptr;
     Lumo::WidgetManager* manager = nullptr;
-    Lumo::MemoryImage* screen = nullptr;
+    int lockCountWhilePainting = -1;
 
     void Dispatch(const plat::WindowMessage& m) {
         int x = plat::LowWordSigned(m.lParam), y = plat::HighWordSigned(m.lParam);
@@ -60,15 +58,16 @@ struct WindowedApp : FakeApp {
         while (plat::PeekWindowMessage(m)) Dispatch(m);
         manager->UpdateWidgets();
         manager->PaintDirtyWidgets();
-        plat::Surface frame(kLogicalWidth, kLogicalHeight, plat::kFormatRgb32);
-        plat::LockedPixels locked;
-        if (frame.Lock(locked) != plat::DD_OK) return false;
-        for (int row = 0; row < kLogicalHeight; ++row)
-            std::memcpy(locked.bits + row * locked.pitch, screen->GetPixels() + row * kLogicalWidth,
-                        kLogicalWidth * 4);
-        frame.Unlock();
-        return presenter->Present(frame);
+        return display->Redraw(nullptr);
     }
+};
+
+// Records the lock count of the screen image while the manager paints.
+struct LockProbe : Lumo::Widget {
+    Lumo::DDImage* screen;
+    int* seen;
+    LockProbe(Lumo::DDImage* image, int* out) : screen(image), seen(out) {}
+    void Draw(Lumo::Graphics*) override { *seen = screen->mLockCount; }
 };
 
 struct Answers : Lumo::ListListener, Lumo::EditListener {
@@ -77,12 +76,10 @@ struct Answers : Lumo::ListListener, Lumo::EditListener {
 };
 
 TEST(RealWindow, DialogWithListAndEditFieldIsShownAndUsed) {
-    std::string error;
-    auto window = plat::Window::Open("widgets", 640, 360, false, error);
-    ASSERT_TRUE(window) << error;
-    auto presenter =
-        plat::Presenter::Create(*window, kLogicalWidth, kLogicalHeight, plat::kFormatRgb32, error);
-    ASSERT_TRUE(presenter) << error;
+    testsupport::DisplayFixture fixture(plat::kFormatRgb32, kLogicalWidth, kLogicalHeight);
+    ASSERT_EQ(fixture.result, Lumo::DDInterface::RESULT_OK) << fixture.display->GetErrorText();
+    plat::Window* window = fixture.window.get();
+    Lumo::DDImage* screen = fixture.display->GetScreenImage();
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     plat::ClearWindowMessages();
@@ -90,13 +87,15 @@ TEST(RealWindow, DialogWithListAndEditFieldIsShownAndUsed) {
     WindowedApp app;
     Lumo::gWidgetAppLink = &app;
     Lumo::WidgetManager manager(&app);
-    Lumo::MemoryImage screen;
-    screen.Create(kLogicalWidth, kLogicalHeight);
-    manager.mImage = &screen;
-    manager.SetMouseMapping(Rect(0, 0, kLogicalWidth, kLogicalHeight), Rect(0, 0, 640, 360));
-    app.presenter = presenter.get();
+    manager.mImage = screen;
+    const Rect area(0, 0, kLogicalWidth, kLogicalHeight);
+    manager.SetMouseMapping(area, area);
+    app.display = fixture.display.get();
     app.manager = &manager;
-    app.screen = &screen;
+    int lockCount = -1;
+    LockProbe probe(screen, &lockCount);
+    probe.Resize(0, 0, 1, 1);
+    manager.AddWidget(&probe);
 
     Lumo::SysFont font("Arial Unicode MS", 10, false, false, false);
     Answers answers;
@@ -128,8 +127,8 @@ TEST(RealWindow, DialogWithListAndEditFieldIsShownAndUsed) {
         SDL_PushEvent(&e);
     };
     auto click = [&](int logicalX, int logicalY) {
-        pushButton(SDL_MOUSEBUTTONDOWN, 2 * logicalX, 2 * logicalY);
-        pushButton(SDL_MOUSEBUTTONUP, 2 * logicalX, 2 * logicalY);
+        pushButton(SDL_MOUSEBUTTONDOWN, logicalX, logicalY);
+        pushButton(SDL_MOUSEBUTTONUP, logicalX, logicalY);
     };
     click(20 + 150, 10 + 40);  // into the edit field
     SDL_Event text{};
@@ -143,18 +142,24 @@ TEST(RealWindow, DialogWithListAndEditFieldIsShownAndUsed) {
     EXPECT_EQ(edit.mString, "\xC6" "a");
     EXPECT_EQ(manager.mFocusWidget, &edit);
     EXPECT_EQ(answers.clicked, (std::vector<int>{1}));
+    EXPECT_GT(lockCount, 0);  // the screen is locked for the whole paint pass
+    EXPECT_EQ(screen->mLockCount, 0);
 
     std::vector<uint32_t> shown;
     int w = 0, h = 0;
-    ASSERT_TRUE(presenter->ReadBack(shown, w, h));
-    ASSERT_EQ(w, 640);
-    ASSERT_EQ(h, 360);
-    auto at = [&](int logicalX, int logicalY) {
-        return shown[2 * logicalY * w + 2 * logicalX] | 0xFF000000u;
+    ASSERT_TRUE(fixture.display->ReadPresented(shown, w, h));
+    ASSERT_EQ(w, kLogicalWidth);
+    ASSERT_EQ(h, kLogicalHeight);
+    // The display's surface kernels may round a channel by one.
+    auto near = [&](int x, int y, uint32_t rgb) {
+        const uint32_t got = shown[y * w + x];
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((got >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 1) return false;
+        return true;
     };
-    EXPECT_EQ(at(20 + 200, 10 + 100), 0xFF505050u);  // the dialog's box
-    EXPECT_EQ(at(20 + 250, 10 + 45), 0xFFFFFFFFu);   // the edit field's background
-    EXPECT_EQ(at(5, 5), 0xFF000000u);                // nothing drawn outside the dialog
+    EXPECT_TRUE(near(20 + 200, 10 + 100, 0x505050));  // the dialog's box
+    EXPECT_TRUE(near(20 + 250, 10 + 45, 0xFFFFFF));   // the edit field's background
+    EXPECT_TRUE(near(5, 50, 0x000000));               // nothing drawn outside the dialog
 
     // OK answers the dialog; waiting runs the loop until it is released.
     const Rect ok = dialog->mYesButton->GetRect();
@@ -164,6 +169,7 @@ TEST(RealWindow, DialogWithListAndEditFieldIsShownAndUsed) {
 
     manager.PopModalWidget(dialog);
     manager.RemoveWidget(dialog);
+    manager.RemoveWidget(&probe);
     delete dialog;
     Lumo::gWidgetAppLink = nullptr;
     plat::ClearWindowMessages();
