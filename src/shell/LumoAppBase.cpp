@@ -407,6 +407,7 @@ size_t LumoAppBase::MemoryImageCount()
 
 DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
 {
+    if (!mDDInterface) return nullptr;
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, true);
     if (!loaded) return nullptr;
     DDImage* image = new DDImage(mDDInterface.get());
@@ -430,7 +431,7 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
     }
     SharedImageHandle handle(slot);
     if (created) *created = inserted;
-    if (inserted && !fileName.empty()) {
+    if (inserted && !fileName.empty() && mDDInterface) {
         // A name beginning with '!' is an image the program draws itself.
         slot->mImage = fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
     }
