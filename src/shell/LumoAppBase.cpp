@@ -39,6 +39,7 @@ LumoAppBase::LumoAppBase()
     gWidgetAppLink = this;
     mAspectRatio.Set(4, 3);
     mProgramDir = plat::ProgramDir();
+    mProductVersion = ReadFileProductVersion("/proc/self/exe");
     mLoadStartTick = plat::TickMs();
     SetTableString("DIALOG_BUTTON_OK", u"OK");
     SetTableString("DIALOG_BUTTON_CANCEL", u"CANCEL");
@@ -76,6 +77,7 @@ LumoAppBase::~LumoAppBase()
     if (gLumoAppBase == this) gLumoAppBase = nullptr;
     if (gMemoryImageHost == this) gMemoryImageHost = nullptr;
     if (gWidgetAppLink == this) gWidgetAppLink = nullptr;
+    SaveDemoFile();
 }
 
 bool LumoAppBase::OnMainThread() const
@@ -115,6 +117,12 @@ void LumoAppBase::Init()
     InitWindowsHook();
     mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
+    if (mDemoPlayback) {
+        // Every recording starts with the display's mode.
+        bool windowed = true;
+        mDemo.ReplayDisplay(mUpdateCount, windowed, mRefreshRate);
+        mIsWindowed = windowed;
+    }
     if (!mSoundManager) {
         if (!mNoSound) mMixer = plat::Mixer::OpenDevice();
         mSoundManager = std::make_unique<DSoundManager>(mMixer, mUseFmod);
@@ -125,12 +133,6 @@ void LumoAppBase::Init()
     if (mIsScreensaver) SelectCursor(11);
     InitDoneHook();
     mInitDone = true;
-}
-
-bool LumoAppBase::LoadDemoFile(std::string& error)
-{
-    error = "Demo playback is not available in this build.";
-    return false;
 }
 
 void LumoAppBase::Start()

@@ -7,6 +7,8 @@
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
 #include "shell/CriticalLock.h"
+#include "shell/DemoStream.h"
+#include "shell/RegistrySettings.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetAppLink.h"
@@ -70,9 +72,18 @@ public:
     virtual void LostFocus() {}
     virtual void CloseMessageHook() {}
 
-    // Registry settings; the settings layer fills these in.
-    virtual void SaveSettingsToRegistry() {}
-    virtual void LoadSettingsFromRegistry() {}
+    // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
+    virtual void SaveSettingsToRegistry();
+    virtual void LoadSettingsFromRegistry();
+    bool WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes);
+    bool WriteRegString(const std::string& name, const std::string& text);
+    bool WriteRegInt(const std::string& name, int32_t value);
+    bool WriteRegBool(const std::string& name, bool value);
+    bool ReadRegValue(const std::string& name, uint32_t& type, std::string& bytes, size_t capacity);
+    bool ReadRegInt(const std::string& name, int32_t& value);
+    bool ReadRegBool(const std::string& name, bool& value);
+    void EraseRegValue(const std::string& name);
+    bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool doNotSync);
 
     // Fatal message box; the popup layer (popup mode, screensaver log, localized caption)
     // overrides it. The base shows a system message box.
@@ -80,23 +91,36 @@ public:
     // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
     // overrides it with its modal dialog; the base asks with a system yes/no box.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
-    // Demo stream: reads mDemoFilePath for playback; false with the message on failure.
-    // The demo layer fills it in.
-    virtual bool LoadDemoFile(std::string& error);
-    // Demo stream: replays the due commands during playback. The demo layer fills it in.
-    virtual void ReplayDueDemoCommands() {}
-    // Demo stream: records one queued message before it is applied. The demo layer fills
-    // it in; it is called only while recording and not shut down.
-    virtual void RecordQueuedMessage(const plat::WindowMessage&) {}
-    // Demo stream: records the mouse entering (true) or leaving the window.
-    virtual void RecordMouseInWindow(bool) {}
-    // Demo stream: records that the loading thread's end was noticed.
-    virtual void RecordLoadingDone() {}
+    // Demo stream: reads mDemoFilePath for playback (seed, markers, commands); false with
+    // the message on failure.
+    bool LoadDemoFile(std::string& error);
+    // Writes the demo file when recording.
+    void SaveDemoFile();
+    // Replays the due commands during playback.
+    void ReplayDueDemoCommands();
+    // Records one queued message before it is applied; called only while recording and
+    // not shut down.
+    void RecordQueuedMessage(const plat::WindowMessage& message);
+    // Records the mouse entering (true) or leaving the window.
+    void RecordMouseInWindow(bool inside);
+    // Records that the loading thread's end was noticed.
+    void RecordLoadingDone();
+    // Where synchronised operations stand in the demo run.
+    DemoSync DemoNow();
+    void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
+    void ReplaySyncString(std::string& text) { Lumo::ReplaySyncString(DemoNow(), text); }
+    void ReplaySyncBool(bool& value) { Lumo::ReplaySyncBool(DemoNow(), value); }
 
     // A failure that must end the program. On the main thread the message is shown and the
     // program ends with the status; from any other thread it is handed to the main thread,
     // which does the same at its next timing step.
     void PostFatalError(const std::string& text, int status);
+
+    // Web addresses, opened in the browser once at a time; the product version of a file.
+    virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    virtual void ClearUrlPending(const std::string& address);
+    virtual void ClearUrlPendingAndQuit(const std::string& address);
+    virtual std::string ReadFileProductVersion(const std::string& path);
 
     // Main loop and fixed-rate timing.
     virtual void RunMainLoop();
@@ -258,6 +282,11 @@ public:
     bool mHidden = false;
     bool mTablet = false;
     bool mSaveSettingsAtShutdown = false;
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    uint32_t mUrlOpenTick = 0;
+    RegistrySettings mRegistry;
     std::string mProductVersion;
     bool mCommandLineTaken = false;
     std::string mCommandLine;
@@ -293,8 +322,7 @@ public:
     bool mDemoPlayback = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
-    int32_t mDemoEndUpdateCount = 0;
-    int32_t mLastDemoUpdateCount = 0;
+    DemoStream mDemo;
     bool mDemoLoadDoneFlag = false;
     bool mExitConfirmed = false;
     bool mMouseInWindow = false;

@@ -104,6 +104,7 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
+    if (mDemoRecording) mDemo.RecordDisplay(mUpdateCount, mIsWindowed, mRefreshRate);
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
