@@ -35,6 +35,7 @@ namespace Lumo {
 
 class DDImage;
 class DDInterface;
+class Image;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -346,7 +347,10 @@ public:
     // Screen modes and cursors.
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
+    static constexpr int kCursorCount = 13;
     int mCursorNumber = 0;
+    // Software cursor images by cursor number (not owned; null = none).
+    Image* mCursorImages[kCursorCount] = {};
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.
