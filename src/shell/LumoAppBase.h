@@ -6,6 +6,7 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
+#include "resources/ResourceManagerHost.h"
 #include "shell/CriticalLock.h"
 #include "shell/DemoStream.h"
 #include "shell/RegistrySettings.h"
@@ -34,6 +35,7 @@ namespace Lumo {
 
 class DDImage;
 class DDInterface;
+class Image;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -43,6 +45,7 @@ class WidgetManager;
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
+                    public ResourceManagerHost,
                     public WidgetAppLink {
 public:
     LumoAppBase();
@@ -344,7 +347,10 @@ public:
     // Screen modes and cursors.
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
+    static constexpr int kCursorCount = 13;
     int mCursorNumber = 0;
+    // Software cursor images by cursor number (not owned; null = none).
+    Image* mCursorImages[kCursorCount] = {};
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.

@@ -178,27 +178,43 @@ void LumoAppBase::SwitchScreenMode()
 
 void LumoAppBase::ApplyCursor()
 {
-    if (!mMainWindow) return;
+    if (!mDDInterface) return;
     using plat::SystemCursor;
+    // The software cursor image changes what the next present shows.
+    const auto setCursorImage = [this](Image* image) {
+        if (mDDInterface->SetCursorImage(image)) mForcePresent = true;
+    };
+    if (mHidden || !mMouseInWindow) {
+        plat::SetSystemCursor(SystemCursor::Arrow);
+        setCursorImage(nullptr);
+        mSystemCursorInUse = true;
+        return;
+    }
+    Image* custom = mCursorNumber >= 0 && mCursorNumber < kCursorCount ? mCursorImages[mCursorNumber] : nullptr;
+    if (custom && (mDemoPlayback || mCustomCursors || mCursorNumber == 12)) {
+        setCursorImage(custom);
+        plat::SetSystemCursor(mDemoPlayback ? SystemCursor::Hand : SystemCursor::Hidden);
+        mSystemCursorInUse = false;
+        return;
+    }
     SystemCursor cursor = SystemCursor::Arrow;
-    if (!mHidden && mMouseInWindow) {
-        switch (mCursorNumber) {
-        case 1: cursor = SystemCursor::PointingHand; break;
-        case 2: cursor = SystemCursor::Drag; break;
-        case 3: cursor = SystemCursor::IBeam; break;
-        case 4: cursor = SystemCursor::Hand; break;
-        case 5: cursor = SystemCursor::SizeAll; break;
-        case 6: cursor = SystemCursor::SizeNESW; break;
-        case 7: cursor = SystemCursor::SizeNS; break;
-        case 8: cursor = SystemCursor::SizeNWSE; break;
-        case 9: cursor = SystemCursor::SizeWE; break;
-        case 10: cursor = SystemCursor::Wait; break;
-        case 11:
-        case 12: cursor = SystemCursor::Hidden; break;
-        default: break;
-        }
+    switch (mCursorNumber) {
+    case 1: cursor = SystemCursor::PointingHand; break;
+    case 2: cursor = SystemCursor::Drag; break;
+    case 3: cursor = SystemCursor::IBeam; break;
+    case 4: cursor = SystemCursor::Hand; break;
+    case 5: cursor = SystemCursor::SizeAll; break;
+    case 6: cursor = SystemCursor::SizeNESW; break;
+    case 7: cursor = SystemCursor::SizeNS; break;
+    case 8: cursor = SystemCursor::SizeNWSE; break;
+    case 9: cursor = SystemCursor::SizeWE; break;
+    case 10: cursor = SystemCursor::Wait; break;
+    case 11:
+    case 12: cursor = SystemCursor::Hidden; break;
+    default: break;
     }
     plat::SetSystemCursor(cursor);
+    setCursorImage(nullptr);
     mSystemCursorInUse = true;
 }
 

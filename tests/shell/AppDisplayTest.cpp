@@ -4,6 +4,7 @@
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/WindowMessages.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -128,12 +129,43 @@ TEST_F(WithDisplay, SwitchingToTheModeInForceKeepsTheWindowForceRecreatesIt)
     EXPECT_TRUE(app.mWindowedNow);
 }
 
-TEST_F(WithDisplay, TheCursorFollowsTheCursorNumber)
+TEST_F(WithDisplay, CustomCursorImagesAreUsedWhenSwitchedOnAndAlwaysForNumber12)
 {
+    DDImage arrow(app.GetDisplay());
+    DDImage crosshair(app.GetDisplay());
+    app.mCursorImages[0] = &arrow;
+    app.mCursorImages[12] = &crosshair;
+    // Setting the image the display already shows changes nothing.
+    const auto cursorIs = [this](Image* image) {
+        if (!app.GetDisplay()->SetCursorImage(image)) return true;
+        app.ApplyCursor();
+        return false;
+    };
     app.mMouseInWindow = true;
-    app.SelectCursor(3);
-    EXPECT_EQ(app.mCursorNumber, 3);
-    app.SelectCursor(11);
+    app.SelectCursor(0);
+    EXPECT_TRUE(app.mSystemCursorInUse);  // custom cursors are off
+    EXPECT_EQ(plat::CurrentSystemCursor(), plat::SystemCursor::Arrow);
+    app.SelectCursor(12);
+    EXPECT_FALSE(app.mSystemCursorInUse);
+    EXPECT_TRUE(cursorIs(&crosshair));
+    EXPECT_EQ(plat::CurrentSystemCursor(), plat::SystemCursor::Hidden);
+    app.SetCustomCursorsEnabled(true);
+    app.SelectCursor(0);
+    EXPECT_TRUE(cursorIs(&arrow));
+    EXPECT_TRUE(app.mForcePresent);
+    app.SelectCursor(3);  // no image for the text cursor: the system's
+    EXPECT_TRUE(app.mSystemCursorInUse);
+    EXPECT_EQ(plat::CurrentSystemCursor(), plat::SystemCursor::IBeam);
+    EXPECT_TRUE(cursorIs(nullptr));
+    app.mMouseInWindow = false;  // outside the window: the arrow, no software cursor
+    app.SelectCursor(12);
+    EXPECT_EQ(plat::CurrentSystemCursor(), plat::SystemCursor::Arrow);
+    EXPECT_TRUE(cursorIs(nullptr));
+    app.mCursorImages[0] = app.mCursorImages[12] = nullptr;
+}
+
+TEST_F(WithDisplay, HidingSilencesTheMusic)
+{
     app.HideAndSilence();
     EXPECT_TRUE(app.mHidden);
     EXPECT_EQ(app.AppliedMusicLevel(), 0.0);
