@@ -18,6 +18,9 @@ const fs::path kGameDir = fs::path(TORVANEL_TEST_TMP) / ".." / "game";
 
 class ManifestReader : public Lumo::ResourceManager {
 public:
+    // Reading the manifest needs no application.
+    ManifestReader() : ResourceManager(nullptr) {}
+
     // The ids the manifest files under the group, in file order.
     std::vector<std::string> GroupIds(const std::string& group) const
     {
