@@ -254,11 +254,28 @@ TEST(LoadingThreadDeathTest, AFailureOnTheLoadingThreadEndsTheProgramFromTheMain
             } app;
             app.mMainThreadId = std::this_thread::get_id();
             app.StartLoadingThread();
-            app.WaitForLoadingThread();  // the loading thread returned: it did not end the process
+            while (!app.mLoadingThreadDone) plat::SleepMs(5);  // it returned: the process lives on
             app.RunTimedStep(true);
             std::exit(0);
         },
         testing::ExitedWithCode(3), "");
+}
+
+TEST(LoadingThreadDeathTest, AFailureAfterTheLoopEndsIsReportedWhileWaitingForTheThread)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            class FailingApp : public LumoAppBase {
+            public:
+                void BackgroundLoad() override { PostFatalError("Failed to load group Menu", 4); }
+            } app;
+            app.mMainThreadId = std::this_thread::get_id();
+            app.StartLoadingThread();
+            app.WaitForLoadingThread();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(4), "");
 }
 
 TEST(ShutdownOnce, SecondCallAndOtherThreadsOnlyRequest)
