@@ -174,6 +174,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -284,6 +287,7 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
     bool mUrlPending = false;
     bool mQuitAfterUrl = false;
