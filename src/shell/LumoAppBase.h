@@ -205,6 +205,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -315,6 +318,7 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
     std::map<int, Dialog*> mDialogMap;
     std::list<Dialog*> mDialogList;
