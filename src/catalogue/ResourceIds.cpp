@@ -37,12 +37,17 @@ constexpr ResourceGroup kGroups[] = {
 #include "catalogue/ResourceGroups.def"
 };
 #undef LUMO_GROUP
+
+}  // namespace
+
+// Constant-initialized, so readable from any other static initializer.
+#define LUMO_GROUP(stem, name) const std::span<const ResourceEntry> g##stem##Entries = k##stem##Entries;
+#include "catalogue/ResourceGroups.def"
+#undef LUMO_GROUP
 #undef LUMO_GROUP_END
 #undef LUMO_IMAGE
 #undef LUMO_SOUND
 #undef LUMO_FONT
-
-}  // namespace
 
 std::span<const ResourceGroup> ResourceGroups() { return kGroups; }
 
