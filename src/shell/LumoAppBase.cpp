@@ -52,7 +52,7 @@ LumoAppBase::LumoAppBase()
                    u"There is an update available for this product.  Would you like to visit the web site to "
                    u"download it?");
     mWidgetManager = std::make_unique<WidgetManager>(this);
-    mResourceManager = std::make_unique<ResourceManager>();
+    mResourceManager = std::make_unique<ResourceManager>(this);
 }
 
 LumoAppBase::~LumoAppBase()

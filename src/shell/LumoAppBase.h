@@ -6,6 +6,7 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
+#include "resources/ResourceManagerHost.h"
 #include "shell/CriticalLock.h"
 #include "shell/DemoStream.h"
 #include "shell/RegistrySettings.h"
@@ -44,6 +45,7 @@ class WidgetManager;
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
+                    public ResourceManagerHost,
                     public WidgetAppLink {
 public:
     LumoAppBase();
