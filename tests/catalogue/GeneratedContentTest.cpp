@@ -43,9 +43,9 @@ const GroupBinding kBinders[] = {
 // The application's side with a real sound manager that mixes nowhere.
 class ContentHost : public resfixture::ImageCacheHost {
 public:
-    Lumo::SoundManager* GetSoundManager() override { return &sounds; }
+    Lumo::SoundManager* GetSoundManager() const override { return &sounds; }
 
-    Lumo::DSoundManager sounds{plat::Mixer::CreateOffline(), false};
+    mutable Lumo::DSoundManager sounds{plat::Mixer::CreateOffline(), false};
 };
 
 class ManifestReader : public Lumo::ResourceManager {
@@ -99,9 +99,13 @@ void LoadAndBindEverything()
     }
     for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
         for (const Lumo::ResourceEntry& e : group.mEntries) {
-            if (e.mImage) EXPECT_NE(*e.mImage, nullptr) << e.mId;
-            if (e.mFont) EXPECT_NE(*e.mFont, nullptr) << e.mId;
-            if (e.mSound) EXPECT_EQ(*e.mSound, manager.GetSoundOrThrow(e.mId)) << e.mId;
+            if (e.mImage) {
+                EXPECT_NE(*e.mImage, nullptr) << e.mId;
+            } else if (e.mFont) {
+                EXPECT_NE(*e.mFont, nullptr) << e.mId;
+            } else {
+                EXPECT_EQ(*e.mSound, manager.GetSoundOrThrow(e.mId)) << e.mId;
+            }
         }
     manager.UnloadGroup("");
 }
