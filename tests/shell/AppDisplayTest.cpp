@@ -217,3 +217,41 @@ TEST_F(WithDisplay, QueuedInputReachesTheWidgetUnderTheMouseOnePerStep)
     app.GetWidgetManager()->RemoveWidget(target);
     delete target;
 }
+
+TEST_F(WithDisplay, ALostDisplayIsRecoveredOncePerSecondWithoutFocusAndAtOnceWithIt)
+{
+    plat::VirtualClock clock(100000);
+    clock.Install();
+    DDInterface* display = app.GetDisplay();
+    const auto loseDisplay = [&] {
+        app.GetWidgetManager()->mImage = nullptr;
+        display->Cleanup();
+    };
+    app.mHasFocus = false;
+    loseDisplay();
+    const int inits = display->GetInitCount();
+    app.RequestRedraw();  // fails; the first attempt to recover runs at once
+    EXPECT_TRUE(app.mRecovering);
+    EXPECT_EQ(display->GetInitCount(), inits + 1);
+    ASSERT_TRUE(display->IsInitialised());
+    EXPECT_EQ(app.GetWidgetManager()->mImage, display->GetScreenImage());
+
+    loseDisplay();
+    clock.AdvanceMs(500);
+    app.RequestRedraw();  // within the second: no new attempt
+    EXPECT_EQ(display->GetInitCount(), inits + 1);
+    clock.AdvanceMs(501);
+    app.RequestRedraw();
+    EXPECT_EQ(display->GetInitCount(), inits + 2);
+
+    app.mHasFocus = true;  // with the focus every failed present tries again
+    loseDisplay();
+    app.RequestRedraw();
+    EXPECT_EQ(display->GetInitCount(), inits + 3);
+
+    // The next draw only presents, which works again and ends the recovery.
+    app.mDrawPending = true;
+    EXPECT_FALSE(app.DrawFrame());
+    EXPECT_FALSE(app.mRecovering);
+    EXPECT_FALSE(app.mDrawPending);
+}
