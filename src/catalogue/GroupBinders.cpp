@@ -29,15 +29,6 @@ bool BindEntries(ResourceManager* manager, std::span<const ResourceEntry> entrie
 
 #define LUMO_GROUP(stem, name) \
     bool Bind##stem##Resources(ResourceManager* manager) { return BindEntries(manager, g##stem##Entries); }
-#define LUMO_GROUP_END(stem)
-#define LUMO_IMAGE(id)
-#define LUMO_SOUND(id)
-#define LUMO_FONT(id)
 #include "catalogue/ResourceGroups.def"
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 }  // namespace Lumo

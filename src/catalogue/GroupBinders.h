@@ -14,16 +14,7 @@ class ResourceManager;
 using GroupBinder = bool (*)(ResourceManager* manager);
 
 #define LUMO_GROUP(stem, name) bool Bind##stem##Resources(ResourceManager* manager);
-#define LUMO_GROUP_END(stem)
-#define LUMO_IMAGE(id)
-#define LUMO_SOUND(id)
-#define LUMO_FONT(id)
 #include "catalogue/ResourceGroups.def"
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 // True when every lookup succeeded. A lookup that throws ResourceManagerException ends the
 // binding with false: the entries before it keep their new values, it and those after it

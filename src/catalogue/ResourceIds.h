@@ -24,16 +24,10 @@ struct ResourceGroup {
 
 // The globals, and the id table of each group (g<stem>Entries, named after its binder).
 #define LUMO_GROUP(stem, name) extern const std::span<const ResourceEntry> g##stem##Entries;
-#define LUMO_GROUP_END(stem)
 #define LUMO_IMAGE(id) extern Image* id;
 #define LUMO_SOUND(id) extern int id;
 #define LUMO_FONT(id) extern Font* id;
 #include "catalogue/ResourceGroups.def"
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 // Every group of the manifest, in the order of the id list.
 std::span<const ResourceGroup> ResourceGroups();

@@ -27,18 +27,9 @@ struct GroupBinding {
 };
 
 #define LUMO_GROUP(stem, name) {name, Lumo::Bind##stem##Resources},
-#define LUMO_GROUP_END(stem)
-#define LUMO_IMAGE(id)
-#define LUMO_SOUND(id)
-#define LUMO_FONT(id)
 const GroupBinding kBinders[] = {
 #include "catalogue/ResourceGroups.def"
 };
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 // The application's side with a real sound manager that mixes nowhere.
 class ContentHost : public resfixture::ImageCacheHost {
