@@ -44,18 +44,17 @@ bool ResourceManager::LoadFontResource(FontRes* res) {
     if (auto* imageFont = dynamic_cast<ImageFont*>(font.get())) {
         if (imageFont->mFontData == nullptr || !imageFont->mFontData->mLoaded)
             return ReportError(FormatString("Failed to load font: %s", res->mPath.c_str()));
-        if (!res->mTags.empty()) {
-            const std::string& tags = res->mTags;
-            bool added = false;
-            size_t start = 0;
-            while ((start = tags.find_first_not_of(", \t\r\n", start)) != std::string::npos) {
-                const size_t end = tags.find_first_of(", \t\r\n", start);
-                imageFont->AddTag(tags.substr(start, end - start));
-                added = true;
-                start = end;
-            }
-            if (added) imageFont->EnsureActiveLayers();
+        static const char kTagSeparators[] = ", \t\r\n";
+        const std::string& tags = res->mTags;
+        bool added = false;
+        size_t start = 0;
+        while ((start = tags.find_first_not_of(kTagSeparators, start)) != std::string::npos) {
+            const size_t end = tags.find_first_of(kTagSeparators, start);
+            imageFont->AddTag(tags.substr(start, end - start));
+            added = true;
+            start = end;
         }
+        if (added) imageFont->EnsureActiveLayers();
     }
     res->mFont = std::move(font);
     ResourceLoaded(res);

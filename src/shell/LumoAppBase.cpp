@@ -220,11 +220,6 @@ void LumoAppBase::HideAndSilence()
     ApplyCursor();
 }
 
-void LumoAppBase::ShowFatalPopup(const std::string& text)
-{
-    plat::ShowMessageBox(mTitle, text, plat::MessageButtons::Ok, plat::MessageIcon::Error);
-}
-
 int LumoAppBase::AskExitConfirmation(const std::string& header, const std::string& text)
 {
     const plat::MessageAnswer answer =

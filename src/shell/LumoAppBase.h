@@ -88,9 +88,20 @@ public:
     void EraseRegValue(const std::string& name);
     bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool doNotSync);
 
-    // Fatal message box; the popup layer (popup mode, screensaver log, localized caption)
-    // overrides it. The base shows a system message box.
+    // System message boxes. Popup mode makes the desktop usable over a full-screen display;
+    // leaving it makes the time spent in the box invisible to the update loop. As a screen
+    // saver every box becomes a line of the error log instead (and answers OK).
+    virtual void EnterPopupMode();
+    virtual void LeavePopupMode();
+    // Flags and results are the system's: MB_OK 0, MB_OKCANCEL 1, MB_YESNO 4, icons 0x10
+    // error, 0x30 warning; IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7.
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
+    // The fatal-error box, captioned in the build's language; nothing while shutting down.
     virtual void ShowFatalPopup(const std::string& text);
+    virtual void ShowFatalPopupW(const std::u16string& text);
+    // One line of "ScrError.txt" in the user-data folder.
+    virtual void LogPopupText(const std::string& text);
     // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
     // overrides it with its modal dialog; the base asks with a system yes/no box.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
@@ -174,6 +185,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -284,6 +298,7 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
     bool mUrlPending = false;
     bool mQuitAfterUrl = false;

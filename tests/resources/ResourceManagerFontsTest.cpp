@@ -78,6 +78,17 @@ TEST(ResourceManagerFonts, LoadsEveryKindOfFont) {
     EXPECT_THROW(f.manager.GetFontOrThrow("FONT_SYS"), Lumo::ResourceManagerException);
 }
 
+// Tags are not cut at any length.
+TEST(ResourceManagerFonts, TagsAfterALongRunOfSeparatorsCount) {
+    FontFixture f("fonttags");
+    f.ReadManifest(R"(<Resources id="Fonts"><SetDefaults path="fonts"/><Font path="main.txt" tags=")" +
+                   std::string(1100, ',') + R"(late"/></Resources>)");
+    ASSERT_TRUE(f.manager.LoadGroup("Fonts")) << f.manager.GetErrorMessage();
+    auto* font = dynamic_cast<ImageFont*>(f.manager.GetFontOrThrow("main"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mTags, (std::vector<std::string>{"LATE"}));
+}
+
 TEST(ResourceManagerFonts, FailuresNameTheCause) {
     struct Case {
         const char* element;
