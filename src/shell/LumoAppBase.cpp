@@ -95,6 +95,7 @@ void LumoAppBase::Init()
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();
+    ShowPendingCrashReport();
     if (!mCommandLineTaken) ParseCommandLine();
     if (mIsScreensaver) mOneCopyOnly = false;
     if (gPakInterface) gPakInterface->MountPak("main.pak");
@@ -132,6 +133,7 @@ void LumoAppBase::Init()
     mMusicInterface.reset(MakeMusicPlayer());
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
+    PrepareCrashReport();
     InitDoneHook();
     mInitDone = true;
 }

@@ -61,6 +61,13 @@ public:
     [[noreturn]] void ExitNow(int status);
     virtual void SignalRunningCopy();
     virtual std::string BuildCrashInfo();
+    // Extra fields of the crash report's form; the base adds none.
+    virtual void AddCrashFormFields(std::map<std::string, std::string>&) {}
+    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
+    void PrepareCrashReport();
+    // Shows the report a crash of the last run left, offering to send it when a report
+    // server is set.
+    void ShowPendingCrashReport();
     virtual void HideAndSilence();
     bool IsScreensaver() const { return mIsScreensaver; }
 
