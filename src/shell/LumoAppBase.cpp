@@ -39,6 +39,7 @@ LumoAppBase::LumoAppBase()
     gWidgetAppLink = this;
     mAspectRatio.Set(4, 3);
     mProgramDir = plat::ProgramDir();
+    mProductVersion = ReadFileProductVersion("/proc/self/exe");
     mLoadStartTick = plat::TickMs();
     SetTableString("DIALOG_BUTTON_OK", u"OK");
     SetTableString("DIALOG_BUTTON_CANCEL", u"CANCEL");
@@ -51,7 +52,7 @@ LumoAppBase::LumoAppBase()
                    u"There is an update available for this product.  Would you like to visit the web site to "
                    u"download it?");
     mWidgetManager = std::make_unique<WidgetManager>(this);
-    mResourceManager = std::make_unique<ResourceManager>();
+    mResourceManager = std::make_unique<ResourceManager>(this);
 }
 
 LumoAppBase::~LumoAppBase()
@@ -76,6 +77,7 @@ LumoAppBase::~LumoAppBase()
     if (gLumoAppBase == this) gLumoAppBase = nullptr;
     if (gMemoryImageHost == this) gMemoryImageHost = nullptr;
     if (gWidgetAppLink == this) gWidgetAppLink = nullptr;
+    SaveDemoFile();
 }
 
 bool LumoAppBase::OnMainThread() const
@@ -115,6 +117,12 @@ void LumoAppBase::Init()
     InitWindowsHook();
     mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
+    if (mDemoPlayback) {
+        // Every recording starts with the display's mode.
+        bool windowed = true;
+        mDemo.ReplayDisplay(mUpdateCount, windowed, mRefreshRate);
+        mIsWindowed = windowed;
+    }
     if (!mSoundManager) {
         if (!mNoSound) mMixer = plat::Mixer::OpenDevice();
         mSoundManager = std::make_unique<DSoundManager>(mMixer, mUseFmod);
@@ -125,12 +133,6 @@ void LumoAppBase::Init()
     if (mIsScreensaver) SelectCursor(11);
     InitDoneHook();
     mInitDone = true;
-}
-
-bool LumoAppBase::LoadDemoFile(std::string& error)
-{
-    error = "Demo playback is not available in this build.";
-    return false;
 }
 
 void LumoAppBase::Start()
@@ -216,11 +218,6 @@ void LumoAppBase::HideAndSilence()
     if (mMainWindow) mMainWindow->Hide();
     mHidden = true;
     ApplyCursor();
-}
-
-void LumoAppBase::ShowFatalPopup(const std::string& text)
-{
-    plat::ShowMessageBox(mTitle, text, plat::MessageButtons::Ok, plat::MessageIcon::Error);
 }
 
 int LumoAppBase::AskExitConfirmation(const std::string& header, const std::string& text)
@@ -407,6 +404,7 @@ size_t LumoAppBase::MemoryImageCount()
 
 DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
 {
+    if (!mDDInterface) return nullptr;
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, true);
     if (!loaded) return nullptr;
     DDImage* image = new DDImage(mDDInterface.get());
@@ -430,7 +428,7 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
     }
     SharedImageHandle handle(slot);
     if (created) *created = inserted;
-    if (inserted && !fileName.empty()) {
+    if (inserted && !fileName.empty() && mDDInterface) {
         // A name beginning with '!' is an image the program draws itself.
         slot->mImage = fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
     }

@@ -6,7 +6,10 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
+#include "resources/ResourceManagerHost.h"
 #include "shell/CriticalLock.h"
+#include "shell/DemoStream.h"
+#include "shell/RegistrySettings.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetAppLink.h"
@@ -32,6 +35,7 @@ namespace Lumo {
 
 class DDImage;
 class DDInterface;
+class Image;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -41,6 +45,7 @@ class WidgetManager;
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
+                    public ResourceManagerHost,
                     public WidgetAppLink {
 public:
     LumoAppBase();
@@ -70,33 +75,66 @@ public:
     virtual void LostFocus() {}
     virtual void CloseMessageHook() {}
 
-    // Registry settings; the settings layer fills these in.
-    virtual void SaveSettingsToRegistry() {}
-    virtual void LoadSettingsFromRegistry() {}
+    // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
+    virtual void SaveSettingsToRegistry();
+    virtual void LoadSettingsFromRegistry();
+    bool WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes);
+    bool WriteRegString(const std::string& name, const std::string& text);
+    bool WriteRegInt(const std::string& name, int32_t value);
+    bool WriteRegBool(const std::string& name, bool value);
+    bool ReadRegValue(const std::string& name, uint32_t& type, std::string& bytes, size_t capacity);
+    bool ReadRegInt(const std::string& name, int32_t& value);
+    bool ReadRegBool(const std::string& name, bool& value);
+    void EraseRegValue(const std::string& name);
+    bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool doNotSync);
 
-    // Fatal message box; the popup layer (popup mode, screensaver log, localized caption)
-    // overrides it. The base shows a system message box.
+    // System message boxes. Popup mode makes the desktop usable over a full-screen display;
+    // leaving it makes the time spent in the box invisible to the update loop. As a screen
+    // saver every box becomes a line of the error log instead (and answers OK).
+    virtual void EnterPopupMode();
+    virtual void LeavePopupMode();
+    // Flags and results are the system's: MB_OK 0, MB_OKCANCEL 1, MB_YESNO 4, icons 0x10
+    // error, 0x30 warning; IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7.
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
+    // The fatal-error box, captioned in the build's language; nothing while shutting down.
     virtual void ShowFatalPopup(const std::string& text);
+    virtual void ShowFatalPopupW(const std::u16string& text);
+    // One line of "ScrError.txt" in the user-data folder.
+    virtual void LogPopupText(const std::string& text);
     // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
     // overrides it with its modal dialog; the base asks with a system yes/no box.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
-    // Demo stream: reads mDemoFilePath for playback; false with the message on failure.
-    // The demo layer fills it in.
-    virtual bool LoadDemoFile(std::string& error);
-    // Demo stream: replays the due commands during playback. The demo layer fills it in.
-    virtual void ReplayDueDemoCommands() {}
-    // Demo stream: records one queued message before it is applied. The demo layer fills
-    // it in; it is called only while recording and not shut down.
-    virtual void RecordQueuedMessage(const plat::WindowMessage&) {}
-    // Demo stream: records the mouse entering (true) or leaving the window.
-    virtual void RecordMouseInWindow(bool) {}
-    // Demo stream: records that the loading thread's end was noticed.
-    virtual void RecordLoadingDone() {}
+    // Demo stream: reads mDemoFilePath for playback (seed, markers, commands); false with
+    // the message on failure.
+    bool LoadDemoFile(std::string& error);
+    // Writes the demo file when recording.
+    void SaveDemoFile();
+    // Replays the due commands during playback.
+    void ReplayDueDemoCommands();
+    // Records one queued message before it is applied; called only while recording and
+    // not shut down.
+    void RecordQueuedMessage(const plat::WindowMessage& message);
+    // Records the mouse entering (true) or leaving the window.
+    void RecordMouseInWindow(bool inside);
+    // Records that the loading thread's end was noticed.
+    void RecordLoadingDone();
+    // Where synchronised operations stand in the demo run.
+    DemoSync DemoNow();
+    void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
+    void ReplaySyncString(std::string& text) { Lumo::ReplaySyncString(DemoNow(), text); }
+    void ReplaySyncBool(bool& value) { Lumo::ReplaySyncBool(DemoNow(), value); }
 
     // A failure that must end the program. On the main thread the message is shown and the
     // program ends with the status; from any other thread it is handed to the main thread,
     // which does the same at its next timing step.
     void PostFatalError(const std::string& text, int status);
+
+    // Web addresses, opened in the browser once at a time; the product version of a file.
+    virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    virtual void ClearUrlPending(const std::string& address);
+    virtual void ClearUrlPendingAndQuit(const std::string& address);
+    virtual std::string ReadFileProductVersion(const std::string& path);
 
     // Main loop and fixed-rate timing.
     virtual void RunMainLoop();
@@ -147,6 +185,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -257,7 +298,13 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    uint32_t mUrlOpenTick = 0;
+    RegistrySettings mRegistry;
     std::string mProductVersion;
     bool mCommandLineTaken = false;
     std::string mCommandLine;
@@ -293,8 +340,7 @@ public:
     bool mDemoPlayback = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
-    int32_t mDemoEndUpdateCount = 0;
-    int32_t mLastDemoUpdateCount = 0;
+    DemoStream mDemo;
     bool mDemoLoadDoneFlag = false;
     bool mExitConfirmed = false;
     bool mMouseInWindow = false;
@@ -316,7 +362,10 @@ public:
     // Screen modes and cursors.
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
+    static constexpr int kCursorCount = 13;
     int mCursorNumber = 0;
+    // Software cursor images by cursor number (not owned; null = none).
+    Image* mCursorImages[kCursorCount] = {};
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.

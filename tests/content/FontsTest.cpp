@@ -9,6 +9,8 @@
 #include "fonts/ImageFont.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/PakInterface.h"
+#include "resources/ScratchFolder.h"
 
 namespace {
 
@@ -44,6 +46,21 @@ TEST(GeneratedFonts, EveryFontLoadsAndCoversTheGameText)
             EXPECT_GT(font.CharWidth(char(c)), 0) << "byte " << int(c);
         }
         EXPECT_EQ(font.CharWidth('\x01'), 0);  // outside the covered set
+    }
+}
+
+// The game reads fonts through the pak: the descriptors and glyph images are in it.
+TEST(GeneratedFonts, EveryFontLoadsFromThePak)
+{
+    ScratchFolder folder("content");
+    fs::copy_file(GameDir() / "main.pak", folder.Path("main.pak"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPak("main.pak"));
+    for (const std::string& id : CatalogueIds(Kind::Font)) {
+        FileImageHost host;
+        Lumo::ImageFont font(&host, "fonts/" + id + ".txt");
+        EXPECT_TRUE(font.mFontData->mLoaded) << id;
+        EXPECT_GT(font.TextWidth("\xC8\xE3\xF0\xEE\xEA"), 0) << id;
     }
 }
 
