@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "ContentFixture.h"
 #include "fonts/FontData.h"
@@ -16,15 +17,8 @@ namespace {
 
 using namespace contenttest;
 
-std::vector<unsigned char> CoveredBytes()
-{
-    std::vector<unsigned char> bytes;
-    for (int c = 0x20; c <= 0x7E; ++c) bytes.push_back(static_cast<unsigned char>(c));
-    bytes.push_back(0xA8);
-    bytes.push_back(0xB8);
-    for (int c = 0xC0; c <= 0xFF; ++c) bytes.push_back(static_cast<unsigned char>(c));
-    return bytes;
-}
+// The Windows-1251 ranges the game's texts use: ASCII, \xA8 and \xB8 (Yo), the Cyrillic letters.
+constexpr std::pair<int, int> kCoveredRanges[] = {{0x21, 0x7E}, {0xA8, 0xA8}, {0xB8, 0xB8}, {0xC0, 0xFF}};
 
 TEST(GeneratedFonts, TheCatalogueHasTwentyThree)
 {
@@ -41,10 +35,9 @@ TEST(GeneratedFonts, EveryFontLoadsAndCoversTheGameText)
         EXPECT_TRUE(host.popups.empty()) << host.popups.front();
         EXPECT_GT(font.GetAscent(), 0);
         EXPECT_GT(font.GetHeight(), font.GetAscent());
-        for (unsigned char c : CoveredBytes()) {
-            if (c == ' ') continue;
-            EXPECT_GT(font.CharWidth(char(c)), 0) << "byte " << int(c);
-        }
+        for (const auto& [first, last] : kCoveredRanges)
+            for (int c = first; c <= last; ++c) EXPECT_GT(font.CharWidth(char(c)), 0) << "byte " << c;
+        EXPECT_GT(font.CharWidth(' '), 0);
         EXPECT_EQ(font.CharWidth('\x01'), 0);  // outside the covered set
     }
 }
