@@ -77,11 +77,13 @@ private:
 
     void WriteSound(const std::string& id)
     {
-        const std::string path = "sounds/" + id + SoundExtension(id);
+        // The sound manager finds the file by trying its extensions on the manifest's path.
+        const std::string path = "sounds/" + id;
+        const std::string file = path + SoundExtension(id);
         const std::string bytes = SynthesizeSound(id);
-        WriteFile(mOutDir / path, bytes);
+        WriteFile(mOutDir / file, bytes);
         mManifest.AddSound(id, path);
-        mPacked.push_back({path, bytes});
+        mPacked.push_back({file, bytes});
     }
 
     fs::path mOutDir;
