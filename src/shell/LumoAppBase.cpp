@@ -58,6 +58,7 @@ LumoAppBase::LumoAppBase()
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    RemoveAllDialogs();
     FlushDeferredDeletes();
     mWidgetManager.reset();
     mResourceManager.reset();
@@ -218,13 +219,6 @@ void LumoAppBase::HideAndSilence()
     if (mMainWindow) mMainWindow->Hide();
     mHidden = true;
     ApplyCursor();
-}
-
-int LumoAppBase::AskExitConfirmation(const std::string& header, const std::string& text)
-{
-    const plat::MessageAnswer answer =
-        plat::ShowMessageBox(header, text, plat::MessageButtons::YesNo, plat::MessageIcon::Warning);
-    return answer == plat::MessageAnswer::Yes ? 1000 : 1001;
 }
 
 void LumoAppBase::PostFatalError(const std::string& text, int status)
