@@ -146,6 +146,12 @@ public:
     void RecordMouseInWindow(bool inside);
     // Records that the loading thread's end was noticed.
     void RecordLoadingDone();
+    // Playback tools: the marker list and the jump to a time jump by setting
+    // mDemoFastForwardTo; both return the dialog's result. The sound toggle mutes music and
+    // effects, or gives them back their saved levels.
+    int ShowMarkerList();
+    int ShowJumpToTime();
+    void ToggleSoundMute();
     // Where synchronised operations stand in the demo run.
     DemoSync DemoNow();
     void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
@@ -429,6 +435,8 @@ public:
     uint32_t mLastRecoveryTick = 0;
 
 protected:
+    // Runs a playback tool's dialog modally with the playback standing still.
+    int RunDemoDialog(Dialog* dialog, int id);
     // The destructor's clean-up: every open dialog out of the tree and deleted.
     void RemoveAllDialogs();
     bool OnMainThread() const;
