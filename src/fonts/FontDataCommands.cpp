@@ -6,6 +6,7 @@
 #include "shell/CommonUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <strings.h>
 
 namespace Lumo {
@@ -322,7 +323,9 @@ bool LayerSetImageMap(FontCommand& cmd)
             cmd.Fail();
             continue;
         }
-        if (r[0] < 0 || r[1] < 0 || r[0] + r[2] > imageWidth || r[1] + r[3] > imageHeight)
+        // Summed in 64 bits: a width near the int limit must not wrap back inside the image.
+        if (r[0] < 0 || r[1] < 0 || int64_t{r[0]} + r[2] > imageWidth ||
+            int64_t{r[1]} + r[3] > imageHeight)
             return cmd.data.Error("Image rectangle out of bounds");
         layer->mChars[CharOf(keys[i], 0)].mImageRect = Rect(r[0], r[1], r[2], r[3]);
     }

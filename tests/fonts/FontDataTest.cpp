@@ -209,6 +209,21 @@ TEST(FontData, PartialCommandsKeepWhatTheyAssigned)
     EXPECT_EQ(main.mChars['d'].mImageRect, Rect());
 }
 
+TEST(FontData, RectanglesWhoseEndPassesTheIntLimitAreOutOfBounds)
+{
+    for (const char* rect : {"(1 0 2147483647 1)", "(0 1 1 2147483647)"}) {
+        RecordingHost host;
+        host.AddImage("small.png", 10, 10, 0xFFFFFFFF);
+        Loaded font(std::string("wrap") + rect[1] + rect[3],
+                    "CreateLayer Main; LayerSetImage Main 'small.png';\n"
+                    "LayerSetImageMap Main ('a') (" + std::string(rect) + ");\n",
+                    &host);
+        EXPECT_EQ(font.Messages(), (std::vector<std::string>{"Image rectangle out of bounds"}))
+            << rect;
+        EXPECT_EQ(font.data.mLayerMap.at("MAIN")->mChars['a'].mImageRect, Rect()) << rect;
+    }
+}
+
 TEST(FontData, DefinitionsAreReplacedAndFailedOnesDropped)
 {
     Loaded font("defines",
