@@ -89,6 +89,8 @@ TEST(FontData, CommandFailuresReportTheirMessages)
         {"CreateLayer Main; LayerSetAscent Main '20'", {"Invalid Paramater Type"}},
         {"Define A 20; CreateLayer Main; LayerSetAscent Main A", {"Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetColorMult Main (1 1 1)", {"Invalid Paramater Type"}},
+        {"CreateLayer Main; LayerSetColorAdd Main (10000000000 0 0 1)", {"Invalid Paramater Type"}},
+        {"CreateLayer Main; LayerSetColorAdd Main (0 0 -10000000000 1)", {"Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetDrawMode Main 2", {"Invalid Paramater Type"}},
         {"LayerSetAscent Other 3", {"Undefined Layer", "Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetCharWidths Main ('a' 'b') (1)", {"List Size Mismatch"}},
