@@ -32,6 +32,32 @@ namespace Lumo {
 
 LumoAppBase* gLumoAppBase = nullptr;
 
+namespace {
+
+// The display's lock first, then the image set's own: the display holds its lock when it
+// makes and deletes images, so every path here takes the two in that order as well.
+class ImageSetGuard {
+public:
+    ImageSetGuard(DDInterface* display, CriticalLock& own) : mDisplay(display ? &display->GetLock() : nullptr), mOwn(own)
+    {
+        if (mDisplay) mDisplay->Enter();
+        mOwn.Enter();
+    }
+    ~ImageSetGuard()
+    {
+        mOwn.Leave();
+        if (mDisplay) mDisplay->Leave();
+    }
+    ImageSetGuard(const ImageSetGuard&) = delete;
+    ImageSetGuard& operator=(const ImageSetGuard&) = delete;
+
+private:
+    CriticalLock* mDisplay;
+    CriticalLock& mOwn;
+};
+
+}  // namespace
+
 LumoAppBase::LumoAppBase()
 {
     gLumoAppBase = this;
@@ -58,11 +84,12 @@ LumoAppBase::LumoAppBase()
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    RemoveAllDialogs();
     FlushDeferredDeletes();
     mWidgetManager.reset();
     mResourceManager.reset();
     {
-        CriticalLockGuard guard(mImageSetLock);
+        ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
         for (auto& [key, slot] : mSharedImages) delete slot.mImage;
         mSharedImages.clear();
     }
@@ -94,6 +121,7 @@ void LumoAppBase::Init()
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();
+    ShowPendingCrashReport();
     if (!mCommandLineTaken) ParseCommandLine();
     if (mIsScreensaver) mOneCopyOnly = false;
     if (gPakInterface) gPakInterface->MountPak("main.pak");
@@ -131,6 +159,7 @@ void LumoAppBase::Init()
     mMusicInterface.reset(MakeMusicPlayer());
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
+    PrepareCrashReport();
     InitDoneHook();
     mInitDone = true;
 }
@@ -218,13 +247,6 @@ void LumoAppBase::HideAndSilence()
     if (mMainWindow) mMainWindow->Hide();
     mHidden = true;
     ApplyCursor();
-}
-
-int LumoAppBase::AskExitConfirmation(const std::string& header, const std::string& text)
-{
-    const plat::MessageAnswer answer =
-        plat::ShowMessageBox(header, text, plat::MessageButtons::YesNo, plat::MessageIcon::Warning);
-    return answer == plat::MessageAnswer::Yes ? 1000 : 1001;
 }
 
 void LumoAppBase::PostFatalError(const std::string& text, int status)
@@ -362,13 +384,13 @@ void LumoAppBase::UnmuteAll(bool automatic)
 
 void LumoAppBase::AddMemoryImage(MemoryImage* image)
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     mMemoryImages.insert(image);
 }
 
 void LumoAppBase::ForgetMemoryImage(MemoryImage* image)
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     mMemoryImages.erase(image);
     RemoveImage3DData(image);
 }
@@ -380,25 +402,25 @@ void LumoAppBase::RemoveImage3DData(MemoryImage*) {}
 
 void LumoAppBase::RecommitImages()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->SettlePixels();
 }
 
 void LumoAppBase::DropImageNativeTables()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->DeleteNativeTables();
 }
 
 void LumoAppBase::DropImageExtraData()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->DeleteExtraData();
 }
 
 size_t LumoAppBase::MemoryImageCount()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     return mMemoryImages.size();
 }
 
@@ -421,7 +443,7 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
     SharedImageSlot* slot;
     bool inserted;
     {
-        CriticalLockGuard guard(mImageSetLock);
+        ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
         auto [it, added] = mSharedImages.try_emplace({name, variantName});
         slot = &it->second;
         inserted = added;
@@ -437,7 +459,7 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
 
 void LumoAppBase::PurgeUnusedSharedImages()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     if (!gSharedImagesDirty) return;
     for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
         if (it->second.mRefCount == 0) {
@@ -452,7 +474,7 @@ void LumoAppBase::PurgeUnusedSharedImages()
 
 size_t LumoAppBase::SharedImageCount()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     return mSharedImages.size();
 }
 

@@ -34,6 +34,7 @@ class Window;
 namespace Lumo {
 
 class DDImage;
+class Dialog;
 class DDInterface;
 class Image;
 class MusicInterface;
@@ -60,6 +61,13 @@ public:
     [[noreturn]] void ExitNow(int status);
     virtual void SignalRunningCopy();
     virtual std::string BuildCrashInfo();
+    // Extra fields of the crash report's form; the base adds none.
+    virtual void AddCrashFormFields(std::map<std::string, std::string>&) {}
+    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
+    void PrepareCrashReport();
+    // Shows the report a crash of the last run left, offering to send it when a report
+    // server is set.
+    void ShowPendingCrashReport();
     virtual void HideAndSilence();
     bool IsScreensaver() const { return mIsScreensaver; }
 
@@ -102,9 +110,28 @@ public:
     virtual void ShowFatalPopupW(const std::u16string& text);
     // One line of "ScrError.txt" in the user-data folder.
     virtual void LogPopupText(const std::string& text);
-    // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
-    // overrides it with its modal dialog; the base asks with a system yes/no box.
+    // Asks whether to leave with the modal yes/no dialog 14 drawn above everything: the
+    // button id, 1000 yes or 1001 no.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
+
+    // Dialogs by id. A dialog added with width 0 is half the screen wide, centred, a fifth
+    // of the way down. Removed dialogs are deleted by the deferred deletions.
+    virtual Dialog* CreateDialogById(int id, bool modal, const std::string& header, const std::string& lines,
+                                     const std::string& footer, int buttonMode);
+    virtual Dialog* ShowDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode);
+    virtual Dialog* FindDialog(int id);
+    virtual void AddDialogObject(Dialog* dialog);
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual void CloseDialogObject(Dialog* dialog);
+    virtual bool RemoveDialogById(int id, bool removeFromTree, bool deleteDialog);
+    virtual int DialogCounter();
+    virtual void DialogAddedHook(Dialog*) {}
+    virtual void DialogRemovedHook(Dialog*) {}
+    // A dialog's first button (1000) arrives as button dialog id + 2000, its second
+    // (1001) as dialog id + 3000.
+    void OnDialogButtonPressed(int dialogId, int buttonId) override;
+    void OnDialogButtonReleased(int dialogId, int buttonId) override;
     // Demo stream: reads mDemoFilePath for playback (seed, markers, commands); false with
     // the message on failure.
     bool LoadDemoFile(std::string& error);
@@ -185,6 +212,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -258,8 +288,8 @@ public:
 
     // What the widgets ask of the application.
     void PutTextOnClipboard(const std::string& text) override;
-    // Dialogs by id come with their own layer; until then there is none to close.
-    void CloseDialogById(int) override {}
+    // Takes the dialog out of the tree and deletes it later; nothing when it is not open.
+    void CloseDialogById(int id) override;
     bool MarkDisplayChanged() override;
     bool ExtendedCharsAllowed() override { return true; }
     DialogListener* GetDialogListener() override { return this; }
@@ -295,7 +325,10 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
     bool mUrlPending = false;
     bool mQuitAfterUrl = false;
     std::string mPendingUrl;
@@ -396,6 +429,8 @@ public:
     uint32_t mLastRecoveryTick = 0;
 
 protected:
+    // The destructor's clean-up: every open dialog out of the tree and deleted.
+    void RemoveAllDialogs();
     bool OnMainThread() const;
     void TakeFatalErrorFromOtherThread();
     void ApplyQueuedMessage(const plat::WindowMessage& message);

@@ -2,6 +2,8 @@
 // start-up.
 #include "shell/LumoAppBase.h"
 
+#include "shell/CrashCatcher.h"
+
 namespace Lumo {
 
 bool LumoAppBase::WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes)
@@ -63,6 +65,10 @@ void LumoAppBase::LoadSettingsFromRegistry()
     mRegistryKey = GetTableString("RegistryKey", mRegistryKey);
     if (mRegistryKey.empty())
         return;
+    uint32_t type = 0;
+    std::string host;
+    if (ReadRegValue("CrashReportHost", type, host, 255) && type == plat::kSettingString)
+        gCrashReportHost = host;
     int32_t number = 0;
     if (ReadRegInt("PreferredX", number))
         mPreferredX = number;

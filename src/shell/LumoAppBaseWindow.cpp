@@ -176,6 +176,17 @@ void LumoAppBase::SwitchScreenMode()
     SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true);
 }
 
+void LumoAppBase::SetDisplayOption(bool flag)
+{
+    if (flag == mDisplayOption) return;
+    mDisplayOption = flag;
+    if (!mDDInterface) return;
+    mWidgetManager->mImage = nullptr;
+    mDDInterface->CreateScreenImage(flag);
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
+
 void LumoAppBase::ApplyCursor()
 {
     if (!mDDInterface) return;

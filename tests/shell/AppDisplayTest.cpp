@@ -255,3 +255,12 @@ TEST_F(WithDisplay, ALostDisplayIsRecoveredOncePerSecondWithoutFocusAndAtOnceWit
     EXPECT_FALSE(app.mRecovering);
     EXPECT_FALSE(app.mDrawPending);
 }
+
+TEST_F(WithDisplay, TheDisplayOptionRecreatesTheScreenImage)
+{
+    app.SetDisplayOption(false);
+    EXPECT_FALSE(app.mDisplayOption);
+    EXPECT_NE(app.GetDisplay()->GetScreenImage(), nullptr);
+    EXPECT_EQ(app.GetWidgetManager()->mImage, app.GetDisplay()->GetScreenImage());
+    EXPECT_FALSE(app.GetDisplay()->GetScreenImage()->mWantVideoMemory);
+}

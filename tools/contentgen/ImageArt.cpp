@@ -58,6 +58,7 @@ ImageSpec SpecFor(const std::string& id)
         {"IMAGE_BUTTON_LONG", {300, 48}},
         {"IMAGE_BUTTON_", {202, 48}},
         {"IMAGE_CHECKBOX", {64, 32, 1, 2}},
+        {"IMAGE_SLIDER_TRACK_BACK", {300, 32}},
         {"IMAGE_SLIDER_TRACK", {300, 96, 3, 1}},
         {"IMAGE_CURSOR_TARGET", {192, 48, 1, 4}},
         {"IMAGE_POGON", {120, 60}},
