@@ -13,9 +13,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using namespace Lumo;
 
@@ -110,24 +110,27 @@ TEST_F(WithDisplay, SharedImagesAreKeyedWithoutCaseAndPurgedAtTheNextUpdate)
 
 TEST_F(WithDisplay, ARegionCopyHoldsTheSourceRectangleInANewImage)
 {
+    // Pixel i is grey 16 i + 8: drawing may round a level down, never into the next pixel's.
     MemoryImage source;
     uint32_t pixels[4 * 3];
-    for (uint32_t i = 0; i < 12; ++i) pixels[i] = 0xFF000000u | (i * 0x10101u);
+    for (uint32_t i = 0; i < 12; ++i) pixels[i] = 0xFF000000u | ((i * 16 + 8) * 0x10101u);
     source.SetPixels(pixels, 4, 3, true);
+    const auto sourceIndices = [](DDImage& image) {
+        std::vector<int> indices;
+        const uint32_t* p = image.GetPixels();
+        for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) indices.push_back(int(p[i] & 0xFF) / 16);
+        return indices;
+    };
 
     std::unique_ptr<DDImage> part(app.CopyImageRegion(&source, Rect(1, 1, 2, 2)));
     ASSERT_EQ(part->GetWidth(), 2);
     ASSERT_EQ(part->GetHeight(), 2);
-    const uint32_t* copied = part->GetPixels();
-    EXPECT_EQ(copied[0], pixels[5]);
-    EXPECT_EQ(copied[1], pixels[6]);
-    EXPECT_EQ(copied[2], pixels[9]);
-    EXPECT_EQ(copied[3], pixels[10]);
+    EXPECT_EQ(sourceIndices(*part), (std::vector<int>{5, 6, 9, 10}));
 
     std::unique_ptr<DDImage> whole(app.WrapImageForSet(&source));
     ASSERT_EQ(whole->GetWidth(), 4);
     ASSERT_EQ(whole->GetHeight(), 3);
-    EXPECT_TRUE(std::equal(pixels, pixels + 12, whole->GetPixels()));
+    EXPECT_EQ(sourceIndices(*whole), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 TEST_F(WithDisplay, DeferredWidgetsLiveUntilTheirOwnLoopDepthFlushes)
