@@ -152,6 +152,10 @@ public:
     int ShowMarkerList();
     int ShowJumpToTime();
     void ToggleSoundMute();
+    // Developer tools: the screen as the next "image<n>.png" under "_screenshots", and every
+    // live software image with its memory use under "_dump", both in the user-data folder.
+    void TakeScreenshot();
+    void DumpImageList();
     // Where synchronised operations stand in the demo run.
     DemoSync DemoNow();
     void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
