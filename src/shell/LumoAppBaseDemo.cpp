@@ -31,8 +31,12 @@ bool LumoAppBase::LoadDemoFile(std::string& error)
 
 void LumoAppBase::SaveDemoFile()
 {
-    if (mDemoRecording)
-        mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
+    if (!mDemoRecording)
+        return;
+    // An idle command at the last update carries the stream to the end of the run, so the
+    // playback runs the updates after the last input too.
+    mDemo.RecordIdle(mUpdateCount);
+    mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
 }
 
 void LumoAppBase::RecordQueuedMessage(const WindowMessage& message)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoScratch.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,19 +17,7 @@ using namespace Lumo;
 
 namespace {
 
-class DeveloperTools : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string root = std::string(TORVANEL_TEST_TMP) + "/screenshots-" +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        SetUserDataDir();
-        folder = GetUserDataDir();
-    }
-    std::string folder;
-};
+using DeveloperTools = UserDataScratch;
 
 TEST_F(DeveloperTools, TheNextScreenshotFollowsTheHighestNumber)
 {
