@@ -218,6 +218,22 @@ TEST_F(ListTest, DrawsVisibleRowsWithSelectBarAndHiliteColours) {
     EXPECT_EQ(screen.ops.back().rect, Rect(0, 0, 99, 49));
 }
 
+TEST_F(ListTest, NextColumnAndScrollbarStayAboveTheListWhenItMoves) {
+    ListWidget second(2, &font, nullptr);
+    list.mNext = &second;
+    second.mPrev = &list;
+    Lumo::ScrollbarWidget bar(3, &list);
+    list.mScrollbar = &bar;
+    Lumo::Widget other;
+    for (Lumo::Widget* w : std::initializer_list<Lumo::Widget*>{&list, &second, &bar, &other})
+        manager.AddWidget(w);
+    manager.BringToFront(&list);
+    const std::vector<Lumo::Widget*> order(manager.mWidgets.begin(), manager.mWidgets.end());
+    // The next column is placed just above the list first, then the scrollbar.
+    EXPECT_EQ(order, (std::vector<Lumo::Widget*>{&other, &list, &bar, &second}));
+    for (Lumo::Widget* w : order) manager.RemoveWidget(w);
+}
+
 TEST_F(ListTest, NestedListReportsItsClosingOnce) {
     Lumo::Widget panel;
     panel.AddWidget(&list);
