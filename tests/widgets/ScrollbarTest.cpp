@@ -159,14 +159,16 @@ TEST_F(ScrollbarTest, DrawsTrackThumbBoxAndArrows) {
     EXPECT_EQ(fills[1].color, Color(118, 149, 146));
     EXPECT_EQ(fills[8].rect, Rect(0, 34, 16, 182));
 
+    // Content that fits: no thumb box between the two track fills.
+    bar.SetMaxValue(2);
+    bar.SetPageSize(4);
     screen.ops.clear();
-    bar.mUpButton->Draw(&g);
-    const auto arrow = screen.Fills();
-    ASSERT_EQ(arrow.size(), 11u);
-    // An up arrow: rows widening downward from the centre, black while enabled.
-    EXPECT_EQ(arrow[7].rect, Rect(7, 6, 1, 1));
-    EXPECT_EQ(arrow[10].rect, Rect(4, 9, 7, 1));
-    EXPECT_EQ(arrow[10].color, Color(0, 0, 0));
+    bar.Draw(&g);
+    const auto fitting = screen.Fills();
+    ASSERT_EQ(fitting.size(), 2u);
+    EXPECT_EQ(fitting[0].rect, Rect(0, 0, 16, 16));
+    EXPECT_EQ(fitting[1].rect, Rect(0, 16, 16, 200));
+    EXPECT_EQ(fitting[1].color, Color(145, 192, 188));
 }
 
 TEST_F(ScrollbarTest, ScrollToEndGoesToTheLastPage) {
@@ -179,24 +181,7 @@ TEST_F(ScrollbarTest, ScrollToEndGoesToTheLastPage) {
     EXPECT_TRUE(bar.IsAtEnd());
 }
 
-TEST_F(ScrollbarTest, ContentThatFitsDrawsTheTrackWithoutABox) {
-    bar.SetMaxValue(2);
-    bar.SetPageSize(4);
-    RecordingImage screen;
-    Lumo::Graphics g(&screen);
-    bar.Draw(&g);
-    const auto fills = screen.Fills();
-    ASSERT_EQ(fills.size(), 2u);
-    EXPECT_EQ(fills[0].rect, Rect(0, 0, 16, 16));
-    EXPECT_EQ(fills[1].rect, Rect(0, 16, 16, 200));
-    EXPECT_EQ(fills[1].color, Color(145, 192, 188));
-}
-
 TEST_F(ScrollbarTest, ArrowsPointAlongTheBarAndSinkWhilePressed) {
-    bar.SetHorizontal(true);
-    bar.PlaceScrollbar(100, 100, 200, 12);
-    bar.SetMaxValue(100);
-    bar.SetPageSize(10);
     RecordingImage screen;
     Lumo::Graphics g(&screen);
     auto arrowFills = [&](Lumo::ScrollbuttonWidget* arrow) {
@@ -204,6 +189,17 @@ TEST_F(ScrollbarTest, ArrowsPointAlongTheBarAndSinkWhilePressed) {
         arrow->Draw(&g);
         return screen.Fills();
     };
+    bar.SetMaxValue(100);
+    bar.SetPageSize(10);
+    // An up arrow: rows widening downward from the centre, black while enabled.
+    const auto upArrow = arrowFills(bar.mUpButton);
+    ASSERT_EQ(upArrow.size(), 11u);
+    EXPECT_EQ(upArrow[7].rect, Rect(7, 6, 1, 1));
+    EXPECT_EQ(upArrow[10].rect, Rect(4, 9, 7, 1));
+    EXPECT_EQ(upArrow[10].color, Color(0, 0, 0));
+
+    bar.SetHorizontal(true);
+    bar.PlaceScrollbar(100, 100, 200, 12);
     // Left arrow: columns widening to the right from x (12 - 4) / 2, centred on y 12 / 2 - 1.
     auto left = arrowFills(bar.mUpButton);
     ASSERT_EQ(left.size(), 11u);
