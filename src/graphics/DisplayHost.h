@@ -4,6 +4,7 @@
 // host of the images the display makes).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "graphics/MemoryImageHost.h"
 #include "graphics/Ratio.h"
@@ -21,6 +22,19 @@ public:
     bool mVsyncUnreliable = false;  // the refresh rate could not be trusted
     Rect mPresentationRect;
     Ratio mAspectRatio;
+    std::string mRegistryKey;  // the product's settings key below "SOFTWARE\"
+    // The 3-D capability test: whether it is wanted, whether a clean result switches 3-D
+    // on by itself, and the video memory (MB) needed and recommended.
+    bool mWant3DTest = false;
+    bool mAutoEnable3D = false;
+    uint32_t mMinVidMemory = 0;
+    uint32_t mRecVidMemory = 0;
+    bool mDemoPlayback = false;  // a recorded demo is being played back
+
+    // Demo stream: recording keeps the value, playback replaces it by the recorded one. The
+    // demo layer fills them in.
+    virtual void ReplaySyncString(std::string&) {}
+    virtual void ReplaySyncBool(bool&) {}
 };
 
 }  // namespace Lumo

@@ -1,5 +1,7 @@
 #include "platform/Presenter.h"
 
+#include "platform/SdlDevice3D.h"
+
 #include <SDL.h>
 
 namespace plat {
@@ -89,6 +91,12 @@ std::unique_ptr<Presenter> Presenter::Create(Window& window, int width, int heig
     return std::unique_ptr<Presenter>(new Presenter(renderer, texture, width, height, format));
 }
 
+Presenter::Presenter(void* renderer, void* texture, int width, int height, PixelFormat format)
+    : mRenderer(renderer), mTexture(texture), mWidth(width), mHeight(height), mFormat(format),
+      mDevices(MakeSdlDeviceFactory(renderer))
+{
+}
+
 Presenter::~Presenter()
 {
     SDL_DestroyTexture(Texture(mTexture));
@@ -97,6 +105,8 @@ Presenter::~Presenter()
 bool Presenter::DrawFrame()
 {
     SDL_Renderer* r = Renderer(mRenderer);
+    // A 3-D device may have left its render target bound.
+    if (SDL_GetRenderTarget(r) && SDL_SetRenderTarget(r, nullptr) != 0) return false;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return false;
     const SurfaceRect fit = LetterboxRect(outW, outH, mWidth, mHeight);
@@ -129,7 +139,7 @@ bool Presenter::ReadBack(std::vector<uint32_t>& pixels, int& width, int& height)
     // The presented buffer is gone after the swap; drawing the same texture again gives
     // the same picture in the back buffer, which can be read.
     SDL_Renderer* r = Renderer(mRenderer);
-    if (SDL_GetRendererOutputSize(r, &width, &height) != 0 || !DrawFrame()) return false;
+    if (!DrawFrame() || SDL_GetRendererOutputSize(r, &width, &height) != 0) return false;
     pixels.assign(size_t(width) * size_t(height), 0);
     return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
 }

@@ -195,7 +195,7 @@ public:
     void ForgetMemoryImage(MemoryImage* image) override;
     NativeDisplay* GetNativeDisplay() override;
     void RemoveImage3DData(MemoryImage* image) override;
-    bool ReadTexturePixels(MemoryImage*) override { return false; }
+    bool ReadTexturePixels(MemoryImage* image) override;
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();
@@ -231,7 +231,6 @@ public:
     std::string mCaptionPrefix;
     std::string mProductName = "Product";
     std::string mTitle = "LumoApp";
-    std::string mRegistryKey;
     std::string mProgramDir;
     int mPreferredX = -1;
     int mPreferredY = -1;
@@ -290,7 +289,6 @@ public:
 
     // Demo state the loop, the command line and the window procedure use.
     bool mDemoRecording = false;
-    bool mDemoPlayback = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
     int32_t mDemoEndUpdateCount = 0;

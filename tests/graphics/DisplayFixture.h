@@ -44,6 +44,8 @@ struct DisplayFixture {
         host.display = display.get();
         display->SetPrimaryFormat(format);
         if (window) result = display->Init(window.get(), true);
+        // These tests are about the surface route; the 3-D route has tests of its own.
+        display->Set3DEnabled(false);
     }
     ~DisplayFixture()
     {
