@@ -180,12 +180,15 @@ bool D3DTester::DoTest(plat::DeviceFactory3D* factory)
             if (totalMB < mRecVidMemory) Warn("Low video memory.");
         }
 
+        // A cached entry that is not taken leaves nothing behind; the memory warning of this
+        // run stands (emptying it would pass low memory off as a clean result).
+        const std::string memoryWarning = mWarning;
         if (mUseCache) {
             if (ReadCachedResult()) return false;
             mWriteCache = true;
         }
         mFailureReason.clear();
-        mWarning.clear();
+        mWarning = memoryWarning;
 
         std::string driverPath = mDriver;
         if (driverPath.find_first_of("/\\") == std::string::npos)
