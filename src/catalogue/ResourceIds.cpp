@@ -2,17 +2,10 @@
 
 namespace Lumo {
 
-#define LUMO_GROUP(stem, name)
-#define LUMO_GROUP_END(stem)
 #define LUMO_IMAGE(id) Image* id = nullptr;
 #define LUMO_SOUND(id) int id = 0;
 #define LUMO_FONT(id) Font* id = nullptr;
 #include "catalogue/ResourceGroups.def"
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
 
 namespace {
 
@@ -22,27 +15,17 @@ namespace {
 #define LUMO_SOUND(id) {#id, nullptr, &id, nullptr},
 #define LUMO_FONT(id) {#id, nullptr, nullptr, &id},
 #include "catalogue/ResourceGroups.def"
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 #define LUMO_GROUP(stem, name) {name, k##stem##Entries},
-#define LUMO_GROUP_END(stem)
-#define LUMO_IMAGE(id)
-#define LUMO_SOUND(id)
-#define LUMO_FONT(id)
 constexpr ResourceGroup kGroups[] = {
 #include "catalogue/ResourceGroups.def"
 };
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
 
 }  // namespace
+
+// Constant-initialized, so readable from any other static initializer.
+#define LUMO_GROUP(stem, name) const std::span<const ResourceEntry> g##stem##Entries = k##stem##Entries;
+#include "catalogue/ResourceGroups.def"
 
 std::span<const ResourceGroup> ResourceGroups() { return kGroups; }
 

@@ -9,18 +9,6 @@ namespace Lumo {
 class Font;
 class Image;
 
-#define LUMO_GROUP(stem, name)
-#define LUMO_GROUP_END(stem)
-#define LUMO_IMAGE(id) extern Image* id;
-#define LUMO_SOUND(id) extern int id;
-#define LUMO_FONT(id) extern Font* id;
-#include "catalogue/ResourceGroups.def"
-#undef LUMO_GROUP
-#undef LUMO_GROUP_END
-#undef LUMO_IMAGE
-#undef LUMO_SOUND
-#undef LUMO_FONT
-
 // One id of a group with its global; exactly one of the three slots is set, by the kind.
 struct ResourceEntry {
     const char* mId;
@@ -33,6 +21,13 @@ struct ResourceGroup {
     const char* mName;
     std::span<const ResourceEntry> mEntries;
 };
+
+// The globals, and the id table of each group (g<stem>Entries, named after its binder).
+#define LUMO_GROUP(stem, name) extern const std::span<const ResourceEntry> g##stem##Entries;
+#define LUMO_IMAGE(id) extern Image* id;
+#define LUMO_SOUND(id) extern int id;
+#define LUMO_FONT(id) extern Font* id;
+#include "catalogue/ResourceGroups.def"
 
 // Every group of the manifest, in the order of the id list.
 std::span<const ResourceGroup> ResourceGroups();

@@ -6,6 +6,8 @@
 #include "shell/CommonUtils.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <strings.h>
 
 namespace Lumo {
@@ -322,7 +324,9 @@ bool LayerSetImageMap(FontCommand& cmd)
             cmd.Fail();
             continue;
         }
-        if (r[0] < 0 || r[1] < 0 || r[0] + r[2] > imageWidth || r[1] + r[3] > imageHeight)
+        // Summed in 64 bits: a width near the int limit must not wrap back inside the image.
+        if (r[0] < 0 || r[1] < 0 || int64_t{r[0]} + r[2] > imageWidth ||
+            int64_t{r[1]} + r[3] > imageHeight)
             return cmd.data.Error("Image rectangle out of bounds");
         layer->mChars[CharOf(keys[i], 0)].mImageRect = Rect(r[0], r[1], r[2], r[3]);
     }
@@ -428,8 +432,15 @@ bool FontData::GetColorFromElement(const DataElement* element, Color* out)
         std::vector<double> rgba;
         if (!ResolveToNumberList(element, &rgba) || rgba.size() != 4)
             return false;
-        *out = Color(static_cast<int>(rgba[0] * 255), static_cast<int>(rgba[1] * 255),
-                     static_cast<int>(rgba[2] * 255), static_cast<int>(rgba[3] * 255));
+        int channels[4];
+        for (int i = 0; i < 4; ++i) {
+            // A product outside the int range has no truncated value: the colour does not read.
+            const double scaled = rgba[i] * 255;
+            if (!(scaled > INT_MIN - 1.0 && scaled < INT_MAX + 1.0))
+                return false;
+            channels[i] = static_cast<int>(scaled);
+        }
+        *out = Color(channels[0], channels[1], channels[2], channels[3]);
         return true;
     }
     int packed = 0;

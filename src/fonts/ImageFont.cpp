@@ -104,9 +104,10 @@ void ImageFont::MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer)
     int x = 0;
     int rowHeight = 0;
     for (int c = 0; c < 256; ++c) {
+        // A descriptor may give a negative size; such a glyph has nothing to draw.
         const Rect& src = layer.mChars[c].mImageRect;
-        const int width = Scaled(src.mWidth, layer);
-        const int height = Scaled(src.mHeight, layer);
+        const int width = std::max(0, Scaled(src.mWidth, layer));
+        const int height = std::max(0, Scaled(src.mHeight, layer));
         active.mScaledRects[c] = Rect(x, 0, width, height);
         x += width;
         rowHeight = std::max(rowHeight, height);

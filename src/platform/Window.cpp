@@ -35,6 +35,9 @@ WorkArea DesktopWorkArea()
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool fullScreen,
                                      std::string& error)
 {
+    // Closing the window is a request the program answers (it asks first), never an
+    // automatic end of the session.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return nullptr;

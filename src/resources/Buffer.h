@@ -35,6 +35,10 @@ public:
 
     void Clear();
     void RewindRead() { mReadBitPos = 0; }
+    // The read position in bits, so a reader can look ahead and step back.
+    int32_t GetReadBitPos() const { return mReadBitPos; }
+    void SetReadBitPos(int32_t bitPos) { mReadBitPos = bitPos; }
+    int32_t GetDataBitSize() const { return mDataBitSize; }
     // Copies the bytes in; the positions are left alone, so callers Clear first.
     void SetData(const uint8_t* data, int count);
     const uint8_t* GetData() const { return mData.empty() ? nullptr : mData.data(); }

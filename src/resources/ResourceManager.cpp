@@ -32,16 +32,23 @@ bool Has(const Attributes& attributes, const char* name) {
 
 }  // namespace
 
-ResourceManager::ResourceManager() = default;
+ResourceManager::ResourceManager(ResourceManagerHost* app) : mApp(app) {
+    SetLoadPathPrefix("");
+}
 
 ResourceManager::~ResourceManager() {
-    for (ResMap* map : {&mImageMap, &mSoundMap, &mFontMap}) {
-        for (auto& [id, res] : *map) res->DeleteResource();
-        map->clear();
-    }
+    DeleteMapRecords(mImageMap);
+    DeleteMapRecords(mSoundMap);
+    DeleteMapRecords(mFontMap);
+}
+
+void ResourceManager::DeleteMapRecords(ResMap& map) {
+    for (auto& [id, res] : map) res->DeleteResource();
+    map.clear();
 }
 
 bool ResourceManager::ReadManifest(const std::string& fileName) {
+    std::lock_guard lock(mLock);
     mXMLParser = std::make_unique<XMLParser>();
     if (!mXMLParser->OpenFile(fileName)) {
         ReportError("Resource file not found: " + fileName);
@@ -75,6 +82,8 @@ bool ResourceManager::ReadGroups() {
             const std::string* id = Find(element.mAttributes, "id");
             mCurResGroup = id ? *id : std::string();
             mCurResGroupList = &mResGroupMap[mCurResGroup];
+            // No group load has begun: a step before one finds the list at its end.
+            mCurResGroupListItr = mCurResGroupList->end();
             if (mCurResGroup.empty()) {
                 ReportError("No id specified.");
                 break;
@@ -270,6 +279,7 @@ void ResourceManager::ReadIntList(const std::string& text, std::vector<int>& out
 }
 
 bool ResourceManager::ReportError(const std::string& message) {
+    std::lock_guard lock(mLock);
     if (mHasFailed) return false;
     mHasFailed = true;
     mError = message;
@@ -280,6 +290,16 @@ bool ResourceManager::ReportError(const std::string& message) {
         if (!file.empty()) mError += " in File '" + file + "'";
     }
     return false;
+}
+
+std::string ResourceManager::GetErrorMessage() {
+    std::lock_guard lock(mLock);
+    return mError;
+}
+
+bool ResourceManager::HasFailed() {
+    std::lock_guard lock(mLock);
+    return mHasFailed;
 }
 
 }  // namespace Lumo

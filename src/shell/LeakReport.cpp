@@ -64,7 +64,7 @@ void DumpLeakReport(AllocationTable& table, const std::string& folder)
 
 AllocationTable gAllocationTable;
 
-AllocationTable::~AllocationTable() { WriteLeakReport(*this); }
+AllocationTable::~AllocationTable() { WriteLeakReport(*this, GetUserDataDir()); }
 
 void WriteLeakReport(AllocationTable& table, const std::string& folder)
 {

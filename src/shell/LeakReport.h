@@ -18,7 +18,7 @@ struct AllocationRecord {
 class AllocationTable {
 public:
     AllocationTable() = default;
-    // The clean-up at exit: WriteLeakReport on this table in the current folder.
+    // The clean-up at exit: WriteLeakReport on this table in the user-data folder.
     ~AllocationTable();
     AllocationTable(const AllocationTable&) = delete;
     AllocationTable& operator=(const AllocationTable&) = delete;

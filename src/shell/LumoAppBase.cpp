@@ -33,6 +33,32 @@ namespace Lumo {
 
 LumoAppBase* gLumoAppBase = nullptr;
 
+namespace {
+
+// The display's lock first, then the image set's own: the display holds its lock when it
+// makes and deletes images, so every path here takes the two in that order as well.
+class ImageSetGuard {
+public:
+    ImageSetGuard(DDInterface* display, CriticalLock& own) : mDisplay(display ? &display->GetLock() : nullptr), mOwn(own)
+    {
+        if (mDisplay) mDisplay->Enter();
+        mOwn.Enter();
+    }
+    ~ImageSetGuard()
+    {
+        mOwn.Leave();
+        if (mDisplay) mDisplay->Leave();
+    }
+    ImageSetGuard(const ImageSetGuard&) = delete;
+    ImageSetGuard& operator=(const ImageSetGuard&) = delete;
+
+private:
+    CriticalLock* mDisplay;
+    CriticalLock& mOwn;
+};
+
+}  // namespace
+
 LumoAppBase::LumoAppBase()
 {
     gLumoAppBase = this;
@@ -40,6 +66,7 @@ LumoAppBase::LumoAppBase()
     gWidgetAppLink = this;
     mAspectRatio.Set(4, 3);
     mProgramDir = plat::ProgramDir();
+    mProductVersion = ReadFileProductVersion("/proc/self/exe");
     mLoadStartTick = plat::TickMs();
     SetTableString("DIALOG_BUTTON_OK", u"OK");
     SetTableString("DIALOG_BUTTON_CANCEL", u"CANCEL");
@@ -52,17 +79,18 @@ LumoAppBase::LumoAppBase()
                    u"There is an update available for this product.  Would you like to visit the web site to "
                    u"download it?");
     mWidgetManager = std::make_unique<WidgetManager>(this);
-    mResourceManager = std::make_unique<ResourceManager>();
+    mResourceManager = std::make_unique<ResourceManager>(this);
 }
 
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    RemoveAllDialogs();
     FlushDeferredDeletes();
     mWidgetManager.reset();
     mResourceManager.reset();
     {
-        CriticalLockGuard guard(mImageSetLock);
+        ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
         for (auto& [key, slot] : mSharedImages) delete slot.mImage;
         mSharedImages.clear();
     }
@@ -77,6 +105,7 @@ LumoAppBase::~LumoAppBase()
     if (gLumoAppBase == this) gLumoAppBase = nullptr;
     if (gMemoryImageHost == this) gMemoryImageHost = nullptr;
     if (gWidgetAppLink == this) gWidgetAppLink = nullptr;
+    SaveDemoFile();
 }
 
 bool LumoAppBase::OnMainThread() const
@@ -93,6 +122,7 @@ void LumoAppBase::Init()
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();
+    ShowPendingCrashReport();
     if (!mCommandLineTaken) ParseCommandLine();
     if (mIsScreensaver) mOneCopyOnly = false;
     if (gPakInterface) gPakInterface->MountPak("main.pak");
@@ -116,6 +146,12 @@ void LumoAppBase::Init()
     InitWindowsHook();
     mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
+    if (mDemoPlayback) {
+        // Every recording starts with the display's mode.
+        bool windowed = true;
+        mDemo.ReplayDisplay(mUpdateCount, windowed, mRefreshRate);
+        mIsWindowed = windowed;
+    }
     if (!mSoundManager) {
         if (!mNoSound) mMixer = plat::Mixer::OpenDevice();
         mSoundManager = std::make_unique<DSoundManager>(mMixer, mUseFmod);
@@ -124,14 +160,9 @@ void LumoAppBase::Init()
     mMusicInterface.reset(MakeMusicPlayer());
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
+    PrepareCrashReport();
     InitDoneHook();
     mInitDone = true;
-}
-
-bool LumoAppBase::LoadDemoFile(std::string& error)
-{
-    error = "Demo playback is not available in this build.";
-    return false;
 }
 
 void LumoAppBase::Start()
@@ -217,18 +248,6 @@ void LumoAppBase::HideAndSilence()
     if (mMainWindow) mMainWindow->Hide();
     mHidden = true;
     ApplyCursor();
-}
-
-void LumoAppBase::ShowFatalPopup(const std::string& text)
-{
-    plat::ShowMessageBox(mTitle, text, plat::MessageButtons::Ok, plat::MessageIcon::Error);
-}
-
-int LumoAppBase::AskExitConfirmation(const std::string& header, const std::string& text)
-{
-    const plat::MessageAnswer answer =
-        plat::ShowMessageBox(header, text, plat::MessageButtons::YesNo, plat::MessageIcon::Warning);
-    return answer == plat::MessageAnswer::Yes ? 1000 : 1001;
 }
 
 void LumoAppBase::PostFatalError(const std::string& text, int status)
@@ -366,13 +385,13 @@ void LumoAppBase::UnmuteAll(bool automatic)
 
 void LumoAppBase::AddMemoryImage(MemoryImage* image)
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     mMemoryImages.insert(image);
 }
 
 void LumoAppBase::ForgetMemoryImage(MemoryImage* image)
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     mMemoryImages.erase(image);
     RemoveImage3DData(image);
 }
@@ -391,30 +410,31 @@ bool LumoAppBase::ReadTexturePixels(MemoryImage* image)
 
 void LumoAppBase::RecommitImages()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->SettlePixels();
 }
 
 void LumoAppBase::DropImageNativeTables()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->DeleteNativeTables();
 }
 
 void LumoAppBase::DropImageExtraData()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     for (MemoryImage* image : mMemoryImages) image->DeleteExtraData();
 }
 
 size_t LumoAppBase::MemoryImageCount()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     return mMemoryImages.size();
 }
 
 DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
 {
+    if (!mDDInterface) return nullptr;
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, true);
     if (!loaded) return nullptr;
     DDImage* image = new DDImage(mDDInterface.get());
@@ -431,14 +451,14 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
     SharedImageSlot* slot;
     bool inserted;
     {
-        CriticalLockGuard guard(mImageSetLock);
+        ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
         auto [it, added] = mSharedImages.try_emplace({name, variantName});
         slot = &it->second;
         inserted = added;
     }
     SharedImageHandle handle(slot);
     if (created) *created = inserted;
-    if (inserted && !fileName.empty()) {
+    if (inserted && !fileName.empty() && mDDInterface) {
         // A name beginning with '!' is an image the program draws itself.
         slot->mImage = fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
     }
@@ -447,7 +467,7 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
 
 void LumoAppBase::PurgeUnusedSharedImages()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     if (!gSharedImagesDirty) return;
     for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
         if (it->second.mRefCount == 0) {
@@ -462,7 +482,7 @@ void LumoAppBase::PurgeUnusedSharedImages()
 
 size_t LumoAppBase::SharedImageCount()
 {
-    CriticalLockGuard guard(mImageSetLock);
+    ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
     return mSharedImages.size();
 }
 

@@ -6,7 +6,10 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
+#include "resources/ResourceManagerHost.h"
 #include "shell/CriticalLock.h"
+#include "shell/DemoStream.h"
+#include "shell/RegistrySettings.h"
 #include "widgets/ButtonListener.h"
 #include "widgets/DialogListener.h"
 #include "widgets/WidgetAppLink.h"
@@ -31,7 +34,9 @@ class Window;
 namespace Lumo {
 
 class DDImage;
+class Dialog;
 class DDInterface;
+class Image;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
@@ -41,6 +46,7 @@ class WidgetManager;
 class LumoAppBase : public ButtonListener,
                     public DialogListener,
                     public DisplayHost,
+                    public ResourceManagerHost,
                     public WidgetAppLink {
 public:
     LumoAppBase();
@@ -55,6 +61,13 @@ public:
     [[noreturn]] void ExitNow(int status);
     virtual void SignalRunningCopy();
     virtual std::string BuildCrashInfo();
+    // Extra fields of the crash report's form; the base adds none.
+    virtual void AddCrashFormFields(std::map<std::string, std::string>&) {}
+    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
+    void PrepareCrashReport();
+    // Shows the report a crash of the last run left, offering to send it when a report
+    // server is set.
+    void ShowPendingCrashReport();
     virtual void HideAndSilence();
     bool IsScreensaver() const { return mIsScreensaver; }
 
@@ -70,33 +83,91 @@ public:
     virtual void LostFocus() {}
     virtual void CloseMessageHook() {}
 
-    // Registry settings; the settings layer fills these in.
-    virtual void SaveSettingsToRegistry() {}
-    virtual void LoadSettingsFromRegistry() {}
+    // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
+    virtual void SaveSettingsToRegistry();
+    virtual void LoadSettingsFromRegistry();
+    bool WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes);
+    bool WriteRegString(const std::string& name, const std::string& text);
+    bool WriteRegInt(const std::string& name, int32_t value);
+    bool WriteRegBool(const std::string& name, bool value);
+    bool ReadRegValue(const std::string& name, uint32_t& type, std::string& bytes, size_t capacity);
+    bool ReadRegInt(const std::string& name, int32_t& value);
+    bool ReadRegBool(const std::string& name, bool& value);
+    void EraseRegValue(const std::string& name);
+    bool ReadFileToBuffer(const std::string& path, Buffer& buffer, bool doNotSync);
 
-    // Fatal message box; the popup layer (popup mode, screensaver log, localized caption)
-    // overrides it. The base shows a system message box.
+    // System message boxes. Popup mode makes the desktop usable over a full-screen display;
+    // leaving it makes the time spent in the box invisible to the update loop. As a screen
+    // saver every box becomes a line of the error log instead (and answers OK).
+    virtual void EnterPopupMode();
+    virtual void LeavePopupMode();
+    // Flags and results are the system's: MB_OK 0, MB_OKCANCEL 1, MB_YESNO 4, icons 0x10
+    // error, 0x30 warning; IDOK 1, IDCANCEL 2, IDYES 6, IDNO 7.
+    virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
+    virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
+    // The fatal-error box, captioned in the build's language; nothing while shutting down.
     virtual void ShowFatalPopup(const std::string& text);
-    // Asks whether to leave: the button id, 1000 yes or 1001 no. The dialogs-by-id layer
-    // overrides it with its modal dialog; the base asks with a system yes/no box.
+    virtual void ShowFatalPopupW(const std::u16string& text);
+    // One line of "ScrError.txt" in the user-data folder.
+    virtual void LogPopupText(const std::string& text);
+    // Asks whether to leave with the modal yes/no dialog 14 drawn above everything: the
+    // button id, 1000 yes or 1001 no.
     virtual int AskExitConfirmation(const std::string& header, const std::string& text);
-    // Demo stream: reads mDemoFilePath for playback; false with the message on failure.
-    // The demo layer fills it in.
-    virtual bool LoadDemoFile(std::string& error);
-    // Demo stream: replays the due commands during playback. The demo layer fills it in.
-    virtual void ReplayDueDemoCommands() {}
-    // Demo stream: records one queued message before it is applied. The demo layer fills
-    // it in; it is called only while recording and not shut down.
-    virtual void RecordQueuedMessage(const plat::WindowMessage&) {}
-    // Demo stream: records the mouse entering (true) or leaving the window.
-    virtual void RecordMouseInWindow(bool) {}
-    // Demo stream: records that the loading thread's end was noticed.
-    virtual void RecordLoadingDone() {}
+
+    // Dialogs by id. A dialog added with width 0 is half the screen wide, centred, a fifth
+    // of the way down. Removed dialogs are deleted by the deferred deletions.
+    virtual Dialog* CreateDialogById(int id, bool modal, const std::string& header, const std::string& lines,
+                                     const std::string& footer, int buttonMode);
+    virtual Dialog* ShowDialog(int id, bool modal, const std::string& header, const std::string& lines,
+                               const std::string& footer, int buttonMode);
+    virtual Dialog* FindDialog(int id);
+    virtual void AddDialogObject(Dialog* dialog);
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual void CloseDialogObject(Dialog* dialog);
+    virtual bool RemoveDialogById(int id, bool removeFromTree, bool deleteDialog);
+    virtual int DialogCounter();
+    virtual void DialogAddedHook(Dialog*) {}
+    virtual void DialogRemovedHook(Dialog*) {}
+    // A dialog's first button (1000) arrives as button dialog id + 2000, its second
+    // (1001) as dialog id + 3000.
+    void OnDialogButtonPressed(int dialogId, int buttonId) override;
+    void OnDialogButtonReleased(int dialogId, int buttonId) override;
+    // Demo stream: reads mDemoFilePath for playback (seed, markers, commands); false with
+    // the message on failure.
+    bool LoadDemoFile(std::string& error);
+    // Writes the demo file when recording.
+    void SaveDemoFile();
+    // Replays the due commands during playback.
+    void ReplayDueDemoCommands();
+    // Records one queued message before it is applied; called only while recording and
+    // not shut down.
+    void RecordQueuedMessage(const plat::WindowMessage& message);
+    // Records the mouse entering (true) or leaving the window.
+    void RecordMouseInWindow(bool inside);
+    // Records that the loading thread's end was noticed.
+    void RecordLoadingDone();
+    // Playback tools: the marker list and the jump to a time jump by setting
+    // mDemoFastForwardTo; both return the dialog's result. The sound toggle mutes music and
+    // effects, or gives them back their saved levels.
+    int ShowMarkerList();
+    int ShowJumpToTime();
+    void ToggleSoundMute();
+    // Where synchronised operations stand in the demo run.
+    DemoSync DemoNow();
+    void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
+    void ReplaySyncString(std::string& text) { Lumo::ReplaySyncString(DemoNow(), text); }
+    void ReplaySyncBool(bool& value) { Lumo::ReplaySyncBool(DemoNow(), value); }
 
     // A failure that must end the program. On the main thread the message is shown and the
     // program ends with the status; from any other thread it is handed to the main thread,
     // which does the same at its next timing step.
     void PostFatalError(const std::string& text, int status);
+
+    // Web addresses, opened in the browser once at a time; the product version of a file.
+    virtual bool OpenWebAddress(const std::string& address, bool quitAfter);
+    virtual void ClearUrlPending(const std::string& address);
+    virtual void ClearUrlPendingAndQuit(const std::string& address);
+    virtual std::string ReadFileProductVersion(const std::string& path);
 
     // Main loop and fixed-rate timing.
     virtual void RunMainLoop();
@@ -147,6 +218,9 @@ public:
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();
+    // Where the screen image lives: true in video memory (the default), false in system
+    // memory (tablets). Re-creates the screen image when it changes.
+    virtual void SetDisplayOption(bool flag);
     virtual void ApplyCursor();
     void SelectCursor(int number) override;
     int ResetDisplayLayer();
@@ -220,8 +294,8 @@ public:
 
     // What the widgets ask of the application.
     void PutTextOnClipboard(const std::string& text) override;
-    // Dialogs by id come with their own layer; until then there is none to close.
-    void CloseDialogById(int) override {}
+    // Takes the dialog out of the tree and deletes it later; nothing when it is not open.
+    void CloseDialogById(int id) override;
     bool MarkDisplayChanged() override;
     bool ExtendedCharsAllowed() override { return true; }
     DialogListener* GetDialogListener() override { return this; }
@@ -256,7 +330,15 @@ public:
     bool mIsScreensaver = false;
     bool mHidden = false;
     bool mTablet = false;
+    bool mDisplayOption = true;
     bool mSaveSettingsAtShutdown = false;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    uint32_t mUrlOpenTick = 0;
+    RegistrySettings mRegistry;
     std::string mProductVersion;
     bool mCommandLineTaken = false;
     std::string mCommandLine;
@@ -291,8 +373,7 @@ public:
     bool mDemoRecording = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
-    int32_t mDemoEndUpdateCount = 0;
-    int32_t mLastDemoUpdateCount = 0;
+    DemoStream mDemo;
     bool mDemoLoadDoneFlag = false;
     bool mExitConfirmed = false;
     bool mMouseInWindow = false;
@@ -314,7 +395,10 @@ public:
     // Screen modes and cursors.
     bool mWindowedRefused = false;
     bool mFullScreenRefused = false;
+    static constexpr int kCursorCount = 13;
     int mCursorNumber = 0;
+    // Software cursor images by cursor number (not owned; null = none).
+    Image* mCursorImages[kCursorCount] = {};
     bool mSystemCursorInUse = true;
 
     // Loading and cursor threads.
@@ -349,6 +433,10 @@ public:
     uint32_t mLastRecoveryTick = 0;
 
 protected:
+    // Runs a playback tool's dialog modally with the playback standing still.
+    int RunDemoDialog(Dialog* dialog, int id);
+    // The destructor's clean-up: every open dialog out of the tree and deleted.
+    void RemoveAllDialogs();
     bool OnMainThread() const;
     void TakeFatalErrorFromOtherThread();
     void ApplyQueuedMessage(const plat::WindowMessage& message);

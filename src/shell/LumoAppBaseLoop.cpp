@@ -272,7 +272,7 @@ bool LumoAppBase::GuardedUpdateTick()
     }
     if (mDemoLoadDoneFlag && mLoadingThreadDone && !mLoadingCompleted) noticeLoadingEnd();
     if (mLoadingCompleted != mDemoLoadDoneFlag) return false;
-    if (int32_t(mUpdateCount) == mLastDemoUpdateCount) return false;
+    if (int32_t(mUpdateCount) == mDemo.mLastDemoUpdateCount) return false;
     UpdateTick();
     return true;
 }

@@ -212,6 +212,7 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
     } else if (m == WM_ACTIVATEAPP && isMain && !mHidden && !mShutdown) {
         RefreshFocusState();
         if (mFocusState && !mWindowedNow) mWidgetManager->MarkAllDirty();
+        if (mUrlPending && !mFocusState) ClearUrlPendingAndQuit(mPendingUrl);
     } else if (IsMouseMessage(m) && !mHidden) {
         int x = LowWordSigned(message.lParam);
         int y = HighWordSigned(message.lParam);
@@ -268,6 +269,12 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
         const uint32_t now = plat::TickMs();
         if (now - mLastTimerTickMs > 500) mTimerGapTick = now;
         mLastTimerTickMs = now;
+        // A pending web address ends when the browser took the focus or after a time-out,
+        // counted only once the timer has run 5 s without a gap.
+        if (mUrlPending && now - mTimerGapTick > 5000) {
+            if (now - mUrlOpenTick > 8000 && !mHasFocus) ClearUrlPendingAndQuit(mPendingUrl);
+            else if (now - mUrlOpenTick > 12000 && mHasFocus) ClearUrlPending(mPendingUrl);
+        }
         const MousePoint mouse = LastMousePoint();
         const bool inside = mouse.inside && mouse.x >= 0 && mouse.y >= 0 && mouse.x < mWidth && mouse.y < mHeight;
         if (inside != mMouseInWindow) {
@@ -318,13 +325,13 @@ void LumoAppBase::HandleDemoKey(char c)
     case '+': mSpeedFactor *= 1.5; break;
     case '-': mSpeedFactor /= 1.5; break;
     case '=': mSpeedFactor = 1.0; break;
-    case '0': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount); break;
-    case '4': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 120000 / mTickPeriod); break;
-    case '5': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 90000 / mTickPeriod); break;
-    case '6': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 60000 / mTickPeriod); break;
-    case '7': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 30000 / mTickPeriod); break;
-    case '8': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 10000 / mTickPeriod); break;
-    case '9': mDemoFastForwardTo = uint32_t(mDemoEndUpdateCount - 5000 / mTickPeriod); break;
+    case '0': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount); break;
+    case '4': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 120000 / mTickPeriod); break;
+    case '5': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 90000 / mTickPeriod); break;
+    case '6': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 60000 / mTickPeriod); break;
+    case '7': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 30000 / mTickPeriod); break;
+    case '8': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 10000 / mTickPeriod); break;
+    case '9': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 5000 / mTickPeriod); break;
     case 'M':
     case 'm': mDemoFastForward = true; break;
     case 'N':
@@ -338,20 +345,11 @@ void LumoAppBase::HandleDemoKey(char c)
         ResetFrameTimer(false);
         break;
     case 'S':
-    case 's':
-        if (GetMusicLevel() == 0.0) {
-            SetMusicLevel(mSavedMusicLevel);
-        } else {
-            mSavedMusicLevel = mMusicVolume;
-            SetMusicLevel(0.0);
-        }
-        if (GetEffectsLevel() == 0.0) {
-            SetEffectsLevel(mSavedEffectsLevel);
-        } else {
-            mSavedEffectsLevel = mEffectsVolume;
-            SetEffectsLevel(0.0);
-        }
-        break;
+    case 's': ToggleSoundMute(); break;
+    case 'J':
+    case 'j': ShowJumpToTime(); break;
+    case 'L':
+    case 'l': ShowMarkerList(); break;
     default: break;
     }
 }

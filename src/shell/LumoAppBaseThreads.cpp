@@ -28,6 +28,8 @@ void LumoAppBase::WaitForLoadingThread()
 {
     while (mLoaderStarted && !mLoadingThreadDone) plat::SleepMs(20);
     if (mLoadingThread.joinable()) mLoadingThread.join();
+    // A failure the loading thread handed over after the loop ended is reported here.
+    if (OnMainThread()) TakeFatalErrorFromOtherThread();
 }
 
 double LumoAppBase::LoadingProgress()

@@ -104,6 +104,7 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
+    if (mDemoRecording) mDemo.RecordDisplay(mUpdateCount, mIsWindowed, mRefreshRate);
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
@@ -175,29 +176,56 @@ void LumoAppBase::SwitchScreenMode()
     SwitchScreenMode(mIsWindowed, Is3DAccelerated(), true);
 }
 
+void LumoAppBase::SetDisplayOption(bool flag)
+{
+    if (flag == mDisplayOption) return;
+    mDisplayOption = flag;
+    if (!mDDInterface) return;
+    mWidgetManager->mImage = nullptr;
+    mDDInterface->CreateScreenImage(flag);
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
+
 void LumoAppBase::ApplyCursor()
 {
-    if (!mMainWindow) return;
+    if (!mDDInterface) return;
     using plat::SystemCursor;
+    // The software cursor image changes what the next present shows.
+    const auto setCursorImage = [this](Image* image) {
+        if (mDDInterface->SetCursorImage(image)) mForcePresent = true;
+    };
+    if (mHidden || !mMouseInWindow) {
+        plat::SetSystemCursor(SystemCursor::Arrow);
+        setCursorImage(nullptr);
+        mSystemCursorInUse = true;
+        return;
+    }
+    Image* custom = mCursorNumber >= 0 && mCursorNumber < kCursorCount ? mCursorImages[mCursorNumber] : nullptr;
+    if (custom && (mDemoPlayback || mCustomCursors || mCursorNumber == 12)) {
+        setCursorImage(custom);
+        plat::SetSystemCursor(mDemoPlayback ? SystemCursor::Hand : SystemCursor::Hidden);
+        mSystemCursorInUse = false;
+        return;
+    }
     SystemCursor cursor = SystemCursor::Arrow;
-    if (!mHidden && mMouseInWindow) {
-        switch (mCursorNumber) {
-        case 1: cursor = SystemCursor::PointingHand; break;
-        case 2: cursor = SystemCursor::Drag; break;
-        case 3: cursor = SystemCursor::IBeam; break;
-        case 4: cursor = SystemCursor::Hand; break;
-        case 5: cursor = SystemCursor::SizeAll; break;
-        case 6: cursor = SystemCursor::SizeNESW; break;
-        case 7: cursor = SystemCursor::SizeNS; break;
-        case 8: cursor = SystemCursor::SizeNWSE; break;
-        case 9: cursor = SystemCursor::SizeWE; break;
-        case 10: cursor = SystemCursor::Wait; break;
-        case 11:
-        case 12: cursor = SystemCursor::Hidden; break;
-        default: break;
-        }
+    switch (mCursorNumber) {
+    case 1: cursor = SystemCursor::PointingHand; break;
+    case 2: cursor = SystemCursor::Drag; break;
+    case 3: cursor = SystemCursor::IBeam; break;
+    case 4: cursor = SystemCursor::Hand; break;
+    case 5: cursor = SystemCursor::SizeAll; break;
+    case 6: cursor = SystemCursor::SizeNESW; break;
+    case 7: cursor = SystemCursor::SizeNS; break;
+    case 8: cursor = SystemCursor::SizeNWSE; break;
+    case 9: cursor = SystemCursor::SizeWE; break;
+    case 10: cursor = SystemCursor::Wait; break;
+    case 11:
+    case 12: cursor = SystemCursor::Hidden; break;
+    default: break;
     }
     plat::SetSystemCursor(cursor);
+    setCursorImage(nullptr);
     mSystemCursorInUse = true;
 }
 

@@ -296,7 +296,8 @@ void EditWidget::Draw(Graphics* g) {
     g->SetColor(GetColor(COLOR_BKG));
     g->FillRect(0, 0, w, h);
 
-    const std::string visible = GetShownText().substr(std::min(mLeftPos, int(GetShownText().size())));
+    const std::string& shown = GetShownText();
+    const std::string visible = shown.substr(std::min(mLeftPos, int(shown.size())));
     const int textTop = (h - mFont->GetHeight()) / 2;
     const int baseline = textTop + mFont->GetAscent();
     {

@@ -6,7 +6,13 @@ namespace Lumo {
 
 class ScrollbuttonWidget : public ButtonWidget {
 public:
-    enum ArrowType { ARROW_BY_ID = 0, ARROW_UP = 1, ARROW_DOWN = 2, ARROW_LEFT = 3, ARROW_RIGHT = 4 };
+    enum ArrowType {
+        ARROW_BY_ID = 0,
+        ARROW_UP = 1,
+        ARROW_DOWN = 2,
+        ARROW_LEFT = 3,
+        ARROW_RIGHT = 4,
+    };
 
     bool mHorizontal = false;
     int mType;  // by id: id 0 points up or left, any other id down or right

@@ -190,7 +190,8 @@ int Widget::CountDigits(int number) {
 
 void Widget::DrawNumberFromDigitStrip(Graphics* g, int number, int x, int y, Image* strip,
                                       int spacing) {
-    if (!strip) return;
+    // The strip has no minus sign: negative numbers are not drawn.
+    if (!strip || number < 0) return;
     const int cellWidth = strip->GetWidth() / 10;
     const int digits = CountDigits(number);
     int divisor = 1;

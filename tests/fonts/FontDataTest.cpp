@@ -89,6 +89,8 @@ TEST(FontData, CommandFailuresReportTheirMessages)
         {"CreateLayer Main; LayerSetAscent Main '20'", {"Invalid Paramater Type"}},
         {"Define A 20; CreateLayer Main; LayerSetAscent Main A", {"Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetColorMult Main (1 1 1)", {"Invalid Paramater Type"}},
+        {"CreateLayer Main; LayerSetColorAdd Main (10000000000 0 0 1)", {"Invalid Paramater Type"}},
+        {"CreateLayer Main; LayerSetColorAdd Main (0 0 -10000000000 1)", {"Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetDrawMode Main 2", {"Invalid Paramater Type"}},
         {"LayerSetAscent Other 3", {"Undefined Layer", "Invalid Paramater Type"}},
         {"CreateLayer Main; LayerSetCharWidths Main ('a' 'b') (1)", {"List Size Mismatch"}},
@@ -207,6 +209,21 @@ TEST(FontData, PartialCommandsKeepWhatTheyAssigned)
     const FontLayer& main = *bounds.data.mLayerMap.at("MAIN");
     EXPECT_EQ(main.mChars['a'].mImageRect, Rect(0, 0, 5, 5));
     EXPECT_EQ(main.mChars['d'].mImageRect, Rect());
+}
+
+TEST(FontData, RectanglesWhoseEndPassesTheIntLimitAreOutOfBounds)
+{
+    for (const char* rect : {"(1 0 2147483647 1)", "(0 1 1 2147483647)"}) {
+        RecordingHost host;
+        host.AddImage("small.png", 10, 10, 0xFFFFFFFF);
+        Loaded font(std::string("wrap") + rect[1] + rect[3],
+                    "CreateLayer Main; LayerSetImage Main 'small.png';\n"
+                    "LayerSetImageMap Main ('a') (" + std::string(rect) + ");\n",
+                    &host);
+        EXPECT_EQ(font.Messages(), (std::vector<std::string>{"Image rectangle out of bounds"}))
+            << rect;
+        EXPECT_EQ(font.data.mLayerMap.at("MAIN")->mChars['a'].mImageRect, Rect()) << rect;
+    }
 }
 
 TEST(FontData, DefinitionsAreReplacedAndFailedOnesDropped)

@@ -1,4 +1,4 @@
-// Shared pieces of the font tests: an application stand-in that records popups and serves
+// Helpers shared by the font tests: an application stand-in that records popups and serves
 // layer images from its shared-image table, and descriptor files in the scratch folder.
 #pragma once
 #include "fonts/FontHost.h"

@@ -167,6 +167,23 @@ TEST(ImageFont, PointSizeScalesLayersWithTheirOwnSize)
     EXPECT_EQ(font.TextWidth("A"), 5);
 }
 
+TEST(ImageFont, NegativeGlyphSizesScaleToNothing)
+{
+    TestFont t("negative", std::string(kSimpleLayer) +
+                               "LayerSetImageMap Main ('b' 'c') ((8 0 -30 8) (0 4 2 -9));\n"
+                               "LayerSetCharWidths Main ('b') (3); LayerSetPointSize Main 8;\n"
+                               "SetDefaultPointSize 16;\n");
+    const ActiveFontLayer& active = t.font->mActiveLayers.front();
+    EXPECT_TRUE(active.mOwnsImage);
+    EXPECT_EQ(active.mScaledRects['b'].mWidth, 0);
+    EXPECT_EQ(active.mScaledRects['c'].mHeight, 0);
+    EXPECT_EQ(active.mImage->GetWidth(), 2 * (4 + 10 + 10 + 2));
+    EXPECT_EQ(t.font->TextWidth("ba"), 6 + 8);
+    Canvas canvas(40, 20);
+    t.font->DrawString(&canvas.g, 0, 18, "bca", Color(255, 255, 255), Rect());
+    EXPECT_NE(canvas.At(8, 10), 0u);
+}
+
 TEST(ImageFont, GlyphColourIsTheDrawingColourThroughMultAndAdd)
 {
     TestFont t("colour", std::string(kSimpleLayer) + "LayerSetColorMult Main 0xFFFF0000;\n");

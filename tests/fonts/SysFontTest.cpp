@@ -68,7 +68,11 @@ TEST(SysFont, RequestedFacesResolveToInstalledOnes)
     EXPECT_EQ(FaceFile(SysFont("Tahoma", 12, true, false, false)), "DejaVuSans-Bold.ttf");
     EXPECT_EQ(FaceFile(SysFont(nullptr, "Arial Unicode MS", 10, 0, false, false, false)),
               "DejaVuSans.ttf");
-    EXPECT_EQ(FaceFile(SysFont("Courier New", 10, false, false, false)), "DejaVuSansMono.ttf");
+    // Courier New asks for a fixed-pitch face; which one depends on the fonts installed.
+    SysFont courier("Courier New", 10, false, false, false);
+    EXPECT_NE(FaceFile(courier), "");
+    EXPECT_GT(courier.TextWidth("iiii"), 0);
+    EXPECT_EQ(courier.TextWidth("iiii"), courier.TextWidth("WWWW"));
 }
 
 TEST(SysFont, MeasuresEveryCharacterAndTheWidestLine)

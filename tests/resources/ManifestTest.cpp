@@ -15,6 +15,9 @@ namespace {
 
 // Opens the manager's tables to the tests.
 struct ManifestProbe : ResourceManager {
+    // Reading the manifest needs no application.
+    ManifestProbe() : ResourceManager(nullptr) {}
+
     using ResourceManager::mFontMap;
     using ResourceManager::mImageMap;
     using ResourceManager::mResGroupMap;
@@ -264,7 +267,7 @@ TEST(ManifestRead, TheFirstErrorWithItsLineAndFile) {
     };
     for (const ErrorCase& c : cases) {
         std::string path = WriteManifest(std::string("error-") + c.name, c.text);
-        ResourceManager manager;
+        ResourceManager manager(nullptr);
         EXPECT_FALSE(manager.ReadManifest(path)) << c.name;
         EXPECT_TRUE(manager.HasFailed()) << c.name;
         EXPECT_EQ(std::string(c.error) + " on Line " + std::to_string(c.line) + " in File '" +
@@ -280,7 +283,7 @@ TEST(ManifestRead, TheFirstErrorWithItsLineAndFile) {
 
 TEST(ManifestRead, AMissingFileNamesOnlyTheFile) {
     std::string path = (fs::path(TORVANEL_TEST_TMP) / "manifest" / "absent.xml").string();
-    ResourceManager manager;
+    ResourceManager manager(nullptr);
     EXPECT_FALSE(manager.ReadManifest(path));
     EXPECT_EQ("Resource file not found: " + path, manager.GetErrorMessage());
 }

@@ -268,7 +268,7 @@ TEST_F(Messages, ScreensaverEndsOnTheFourthDistinctMouseMove)
 TEST_F(Messages, DemoKeysSteerPlayback)
 {
     app.mDemoPlayback = true;
-    app.mDemoEndUpdateCount = 100000;
+    app.mDemo.mDemoEndUpdateCount = 100000;
     const struct {
         char key;
         double speed;

@@ -2,6 +2,7 @@
 
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
+#include "platform/Window.h"
 #include "shell/CommonUtils.h"
 
 #include <gtest/gtest.h>
@@ -253,11 +254,28 @@ TEST(LoadingThreadDeathTest, AFailureOnTheLoadingThreadEndsTheProgramFromTheMain
             } app;
             app.mMainThreadId = std::this_thread::get_id();
             app.StartLoadingThread();
-            app.WaitForLoadingThread();  // the loading thread returned: it did not end the process
+            while (!app.mLoadingThreadDone) plat::SleepMs(5);  // it returned: the process lives on
             app.RunTimedStep(true);
             std::exit(0);
         },
         testing::ExitedWithCode(3), "");
+}
+
+TEST(LoadingThreadDeathTest, AFailureAfterTheLoopEndsIsReportedWhileWaitingForTheThread)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            class FailingApp : public LumoAppBase {
+            public:
+                void BackgroundLoad() override { PostFatalError("Failed to load group Menu", 4); }
+            } app;
+            app.mMainThreadId = std::this_thread::get_id();
+            app.StartLoadingThread();
+            app.WaitForLoadingThread();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(4), "");
 }
 
 TEST(ShutdownOnce, SecondCallAndOtherThreadsOnlyRequest)
@@ -304,4 +322,41 @@ TEST(ImageSet, MemoryImagesRegisterWhileTheApplicationExists)
         app.RecommitImages();
     }
     EXPECT_EQ(app.MemoryImageCount(), before);
+}
+
+TEST(Lifecycle, InitStartAndAConfirmedCloseRunTheWholeApplication)
+{
+    const std::string root = std::string(TORVANEL_TEST_TMP) + "/app-lifecycle";
+    std::filesystem::remove_all(root);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    class ClosingApp : public LumoAppBase {
+    public:
+        void BackgroundLoad() override { loaded = true; }
+        void LoadingCompleted() override { completedOnMain = std::this_thread::get_id() == mMainThreadId.load(); }
+        void UpdateTick() override
+        {
+            LumoAppBase::UpdateTick();
+            // After a few updates the player closes the window and says yes.
+            if (mUpdateCount == 5) plat::PostWindowMessage({MainWindow()->Id(), plat::WM_CLOSE, 0, 0});
+        }
+        int AskExitConfirmation(const std::string&, const std::string&) override { return 1000; }
+        void AfterMainLoopHook() override { afterLoop = true; }
+        std::atomic<bool> loaded{false};
+        bool completedOnMain = false;
+        bool afterLoop = false;
+    } app;
+    app.mProductName = "LifecycleTest";
+    app.SetCommandLine("game");
+    app.Init();
+    ASSERT_TRUE(app.mInitDone);
+    ASSERT_NE(app.MainWindow(), nullptr);
+    app.Start();
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_TRUE(app.mExitConfirmed);
+    EXPECT_TRUE(app.loaded);
+    EXPECT_TRUE(app.completedOnMain);
+    EXPECT_TRUE(app.afterLoop);
+    EXPECT_FALSE(app.mCursorPollerActive);
+    EXPECT_GE(app.mUpdateCount, 5u);
 }

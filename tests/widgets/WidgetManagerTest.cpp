@@ -335,6 +335,9 @@ TEST(WidgetDigits, DigitStripCellsAndCounts) {
     EXPECT_EQ(screen.ops[1].src, Rect(0, 0, 10, 16));
     EXPECT_EQ(screen.ops[2].src, Rect(50, 0, 10, 16));
     EXPECT_EQ(screen.ops[2].rect.mX, 74);
+    screen.ops.clear();
+    w.DrawNumberFromDigitStrip(&g, -5, 50, 60, &strip, 2);
+    EXPECT_TRUE(screen.ops.empty());
 }
 
 }  // namespace

@@ -162,6 +162,35 @@ TEST_F(TreeTest, NestedChangeMarksTheTopLevelWidgetAndItsOverlaps) {
     EXPECT_EQ(Dirty(), "PiO");
 }
 
+TEST_F(TreeTest, ModalAndLostFocusModifiersDecideWhatIsUpdated) {
+    struct Smooth : ProbeWidget {
+        using ProbeWidget::ProbeWidget;
+        float last = 0;
+        void UpdateSmooth(float fraction) override { last = fraction; }
+    };
+    Smooth below("B", &log), modal("M", &log), above("A", &log);
+    for (Smooth* w : {&below, &modal, &above}) manager.AddWidget(w);
+    manager.PushModalWidget(&modal, Lumo::FlagsChange{0, Lumo::WIDGETFLAGS_UPDATE});
+    manager.UpdateWidgets();
+    manager.UpdateWidgetsSmooth(0.5f);
+    EXPECT_EQ(below.updates, 0);
+    EXPECT_EQ(below.last, 0.0f);
+    EXPECT_EQ(modal.updates, 1);
+    EXPECT_EQ(above.updates, 1);
+    EXPECT_EQ(above.last, 0.5f);
+
+    manager.PopModalWidget(&modal);
+    manager.mLostFocusFlagsMod = Lumo::FlagsChange{0, Lumo::WIDGETFLAGS_UPDATE};
+    manager.LostFocus();
+    manager.UpdateWidgets();
+    EXPECT_EQ(modal.updates, 1);
+    manager.GotFocus();
+    manager.UpdateWidgets();
+    EXPECT_EQ(below.updates, 1);
+    EXPECT_EQ(modal.updates, 2);
+    for (Smooth* w : {&below, &modal, &above}) manager.RemoveWidget(w);
+}
+
 struct PaintTest : TreeTest {
     RecordingImage screen;
     PaintTest() {

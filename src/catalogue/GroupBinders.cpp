@@ -1,0 +1,34 @@
+#include "catalogue/GroupBinders.h"
+
+#include <string>
+
+#include "graphics/SharedImage.h"
+#include "resources/ResourceManager.h"
+
+namespace Lumo {
+
+bool BindEntries(ResourceManager* manager, std::span<const ResourceEntry> entries)
+{
+    try {
+        for (const ResourceEntry& entry : entries) {
+            const std::string id = entry.mId;
+            // The lookup's handle goes at the end of the statement; the manager's record
+            // keeps the image alive while the group stays loaded.
+            if (entry.mImage != nullptr)
+                *entry.mImage = manager->GetImageOrThrow(id).GetImage();
+            else if (entry.mSound != nullptr)
+                *entry.mSound = manager->GetSoundOrThrow(id);
+            else
+                *entry.mFont = manager->GetFontOrThrow(id);
+        }
+    } catch (const ResourceManagerException&) {
+        return false;
+    }
+    return true;
+}
+
+#define LUMO_GROUP(stem, name) \
+    bool Bind##stem##Resources(ResourceManager* manager) { return BindEntries(manager, g##stem##Entries); }
+#include "catalogue/ResourceGroups.def"
+
+}  // namespace Lumo

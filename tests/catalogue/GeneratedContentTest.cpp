@@ -1,0 +1,123 @@
+// The stand-in content the build writes into build/game: its manifest declares every group
+// and id of the catalogue, and every group loads and binds, from the folder and from
+// "main.pak", with missing images not allowed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "audio/DSoundManager.h"
+#include "catalogue/GroupBinders.h"
+#include "platform/Mixer.h"
+#include "resources/PakInterface.h"
+#include "resources/ResourceManagerHostStandIn.h"
+#include "resources/ResourceManager.h"
+#include "resources/ScratchFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build runs the generator into build/game, beside the tests' scratch area.
+const fs::path kGameDir = fs::path(TORVANEL_TEST_TMP) / ".." / "game";
+
+struct GroupBinding {
+    const char* group;
+    Lumo::GroupBinder binder;
+};
+
+#define LUMO_GROUP(stem, name) {name, Lumo::Bind##stem##Resources},
+const GroupBinding kBinders[] = {
+#include "catalogue/ResourceGroups.def"
+};
+
+// The application's side with a real sound manager that mixes nowhere.
+class ContentHost : public resfixture::ImageCacheHost {
+public:
+    Lumo::SoundManager* GetSoundManager() const override { return &sounds; }
+
+    mutable Lumo::DSoundManager sounds{plat::Mixer::CreateOffline(), false};
+};
+
+class ManifestReader : public Lumo::ResourceManager {
+public:
+    using ResourceManager::ResourceManager;
+
+    // The ids the manifest files under the group, in file order.
+    std::vector<std::string> GroupIds(const std::string& group) const
+    {
+        std::vector<std::string> ids;
+        const auto it = mResGroupMap.find(group);
+        if (it != mResGroupMap.end())
+            for (const BaseRes* res : it->second) ids.push_back(res->mId);
+        return ids;
+    }
+    int Kind(const std::string& id) const
+    {
+        for (const ResMap* map : {&mImageMap, &mSoundMap, &mFontMap})
+            if (map->count(id)) return map->at(id)->mType;
+        return -1;
+    }
+};
+
+void ExpectEveryGroupDeclared(const ManifestReader& manifest)
+{
+    for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups()) {
+        std::vector<std::string> expected;
+        for (const Lumo::ResourceEntry& e : group.mEntries) {
+            expected.push_back(e.mId);
+            const int kind = e.mImage   ? Lumo::ResourceManager::ResType_Image
+                             : e.mSound ? Lumo::ResourceManager::ResType_Sound
+                                        : Lumo::ResourceManager::ResType_Font;
+            EXPECT_EQ(manifest.Kind(e.mId), kind) << e.mId;
+        }
+        EXPECT_EQ(manifest.GroupIds(group.mName), expected) << group.mName;
+    }
+}
+
+// Reads the manifest, then loads and binds every group; every global ends up set.
+void LoadAndBindEverything()
+{
+    ContentHost host;
+    ManifestReader manager(&host);
+    ASSERT_TRUE(manager.ReadManifest("properties\\resources.xml")) << manager.GetErrorMessage();
+    ExpectEveryGroupDeclared(manager);
+
+    manager.SetAllowMissingImages(false);
+    for (const GroupBinding& b : kBinders) {
+        ASSERT_TRUE(manager.LoadGroup(b.group)) << b.group << ": " << manager.GetErrorMessage();
+        EXPECT_TRUE(b.binder(&manager)) << b.group << ": " << manager.GetErrorMessage();
+    }
+    for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
+        for (const Lumo::ResourceEntry& e : group.mEntries) {
+            if (e.mImage) {
+                EXPECT_NE(*e.mImage, nullptr) << e.mId;
+            } else if (e.mFont) {
+                EXPECT_NE(*e.mFont, nullptr) << e.mId;
+            } else {
+                EXPECT_EQ(*e.mSound, manager.GetSoundOrThrow(e.mId)) << e.mId;
+            }
+        }
+    manager.UnloadGroup("");
+}
+
+TEST(GeneratedContent, EveryGroupLoadsAndBindsFromTheFolder)
+{
+    ScratchFolder data("content-data");
+    setenv("XDG_DATA_HOME", data.Path("").c_str(), 1);
+    fs::current_path(kGameDir);
+    LoadAndBindEverything();
+}
+
+TEST(GeneratedContent, EveryGroupLoadsAndBindsFromThePak)
+{
+    // Only the archive is there: nothing can come from loose files.
+    ScratchFolder folder("content-pak");
+    setenv("XDG_DATA_HOME", folder.Path("").c_str(), 1);
+    fs::copy_file(kGameDir / "main.pak", folder.Path("main.pak"));
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPak("main.pak"));
+    LoadAndBindEverything();
+}
+
+}  // namespace

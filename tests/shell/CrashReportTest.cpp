@@ -1,0 +1,197 @@
+#include "shell/CrashCatcher.h"
+
+#include "shell/CommonUtils.h"
+#include "shell/DemoStream.h"
+#include "shell/LumoAppBase.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using namespace Lumo;
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CrashReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::string(TORVANEL_TEST_TMP) + "/crash-" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { gCrashCatcher.SetReportFolder(""); }
+    std::string folder;
+};
+
+TEST(CrashText, FirstLineNamesTheExceptionCodeAddressAndThread)
+{
+    CrashFault fault;
+    fault.code = 0xC0000005;
+    fault.address = 0x0040100A;
+    fault.threadId = 0x1A2B;
+    const std::string report = gCrashCatcher.FormatReport(fault);
+    EXPECT_EQ(report.substr(0, report.find("\r\n") + 2),
+              "Exception: Access Violation (code 0xc0000005) at address 0040100A in thread 1A2B\r\n");
+    fault.code = 0x12345;
+    const std::string unknown = gCrashCatcher.FormatReport(fault);
+    EXPECT_EQ(unknown.substr(0, unknown.find("\r\n") + 2),
+              "Unknown exception: (code 0x12345) at address 0040100A in thread 1A2B\r\n");
+    EXPECT_STREQ(ExceptionName(0xC00000FD), "Stack Overflow");
+    EXPECT_STREQ(ExceptionName(0x80000003), "Breakpoint");
+    EXPECT_EQ(ExceptionName(0xFFFFFFFF), nullptr);
+}
+
+TEST(CrashText, AddressesInTheProgramGetItsModuleAndALogicalAddress)
+{
+    CrashFault fault;
+    fault.code = 0xC0000094;
+    fault.address = reinterpret_cast<uintptr_t>(&ExceptionName);
+    fault.frames[0] = fault.address;
+    fault.frameCount = 1;
+    fault.registerNames[0] = "RAX";
+    fault.registers[0] = 0x1234;
+    fault.registerCount = 1;
+    const std::string report = gCrashCatcher.FormatReport(fault);
+    EXPECT_NE(report.find("Exception: Integer Divide by Zero (code 0xc0000094)"), std::string::npos);
+    EXPECT_NE(report.find("\r\nModule: test_shell\r\nLogical Address: 000"), std::string::npos) << report;
+    EXPECT_NE(report.find("RAX:0000000000001234\r\n"), std::string::npos);
+    EXPECT_NE(report.find("System: "), std::string::npos);
+    const std::string subject = CrashCatcher::ReportSubject(report);
+    EXPECT_EQ(subject.size(), std::string("Exception at 0001:00000000").size());
+    EXPECT_EQ(subject.substr(0, 13), "Exception at ");
+    EXPECT_EQ(subject[17], ':');
+}
+
+TEST(CrashText, TheFormPostsEveryFieldAndCountsTheClosingBoundary)
+{
+    const std::string request = BuildCrashSubmission("reports.example", {{"extra", "1"}}, "Product", "1.0", "it broke",
+                                                     "Exception at 0001:00000010", "report", std::string("DMO"));
+    const std::string boundary = "---------------------------7d3e1f30eec";
+    const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"extra\"\r\n\r\n1\r\n" +
+                             "--" + boundary + "\r\nContent-Disposition: form-data; name=\"prod\"\r\n\r\nProduct\r\n" +
+                             "--" + boundary + "\r\nContent-Disposition: form-data; name=\"version\"\r\n\r\n1.0\r\n" +
+                             "--" + boundary +
+                             "\r\nContent-Disposition: form-data; name=\"usertext\"\r\n\r\nit broke\r\n" + "--" +
+                             boundary +
+                             "\r\nContent-Disposition: form-data; name=\"errortitle\"\r\n\r\nException at "
+                             "0001:00000010\r\n" +
+                             "--" + boundary + "\r\nContent-Disposition: form-data; name=\"errortext\"\r\n\r\nreport\r\n" +
+                             "--" + boundary +
+                             "\r\nContent-Disposition: form-data; name=\"demofile\"; filename=\"tamrix.dmo\"\r\n"
+                             "Content-Type: application/octet-stream\r\n\r\nDMO\r\n" +
+                             "--" + boundary + "--\r\n";
+    const std::string head = "POST /plenar_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" +
+                             boundary +
+                             "\r\nUser-Agent: Mozilla/4.0 (compatible; tamrix)\r\nHost: reports.example\r\n"
+                             "Content-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(request, head + body);
+    // Without an attachment there is no file part.
+    const std::string plain =
+        BuildCrashSubmission("h", {}, "P", "V", "", "S", "R", std::nullopt);
+    EXPECT_EQ(plain.find("demofile"), std::string::npos);
+}
+
+TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
+{
+    const std::string demoPath = folder + "recorded.dmo";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static DemoStream demo;
+        static uint32_t updates = 77;
+        demo.RecordKey(5, true, 65);
+        gCrashCatcher.SetReportFolder(folder);
+        gCrashCatcher.SetDemoPath(demoPath);
+        gCrashCatcher.SetCrashInfo("Product: Test\r\n");
+        gCrashCatcher.SetAppState(CrashAppState{&demo, true, 99, "9.9", &updates});
+        // A store into a page that allows no access.
+        void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        int* volatile forbidden = static_cast<int*>(page);
+        *forbidden = 1;
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << std::hex << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+
+    const std::string report = ReadFile(folder + "crash.txt");
+    EXPECT_EQ(report.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nModule: test_shell\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("RIP:"), std::string::npos);
+    EXPECT_NE(report.find("\r\nProduct: Test\r\n"), std::string::npos);
+
+    DemoStream loaded;
+    uint32_t seed = 0;
+    std::string error;
+    ASSERT_TRUE(loaded.Load(demoPath, "9.9", seed, error)) << error;
+    EXPECT_EQ(seed, 99u);
+    EXPECT_EQ(loaded.mDemoEndUpdateCount, 77);
+
+    // The next start takes the report once, with the demo to attach.
+    gCrashCatcher.SetReportFolder(folder);
+    const std::optional<std::string> pending = gCrashCatcher.TakePendingReport();
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(pending->rfind("Exception: Access Violation", 0), 0u);
+    EXPECT_EQ(gCrashCatcher.DemoPath(), demoPath);
+    EXPECT_FALSE(gCrashCatcher.TakePendingReport());
+}
+
+TEST_F(CrashReport, StackLinesOfLoadedModulesGetTheirFunctionsNamed)
+{
+    CrashFault fault;
+    fault.code = 0xC0000005;
+    fault.frames[0] = reinterpret_cast<uintptr_t>(&getpid) + 1;
+    fault.frameCount = 1;
+    const std::string report = gCrashCatcher.FormatReport(fault);
+    std::ofstream(folder + "crash.txt", std::ios::binary) << report;
+    std::ofstream(folder + "crash.pending");
+    gCrashCatcher.SetReportFolder(folder);
+    const std::optional<std::string> named = gCrashCatcher.TakePendingReport();
+    ASSERT_TRUE(named);
+    EXPECT_NE(named->find("getpid+0x1"), std::string::npos) << *named;
+}
+
+TEST_F(CrashReport, WithoutAReportFolderAFaultWritesNothing)
+{
+    CrashFault fault;
+    gCrashCatcher.SetReportFolder("");
+    gCrashCatcher.HandleFault(fault);
+    EXPECT_FALSE(std::filesystem::exists("crash.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrashReport, TheNextStartShowsALeftReportOnce)
+{
+    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
+    SetUserDataDir();
+    const std::string userFolder = GetUserDataDir();
+    std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\n";
+    std::ofstream(userFolder + "crash.pending");
+    LumoAppBase app;
+    app.ShowPendingCrashReport();
+    EXPECT_FALSE(std::filesystem::exists(userFolder + "crash.pending"));
+    EXPECT_TRUE(std::filesystem::exists(userFolder + "crash.txt"));
+    EXPECT_FALSE(gCrashCatcher.TakePendingReport());
+}
+
+}  // namespace
