@@ -4,6 +4,7 @@
 
 #include "graphics/Color.h"
 #include "graphics/DDInterface.h"
+#include "graphics/DisplayHost.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/TextureSet.h"
 #include "platform/SettingsStore.h"
@@ -89,8 +90,7 @@ bool D3DInterface::CheckDXError(plat::HResult result, const char* operation)
 {
     if (result >= 0) return false;
     g3DErrorText = std::string(operation) + ": " + DirectXResultName(uint32_t(result));
-    if (!mSettingsKey.empty())
-        ProductSettings().WriteString(mSettingsKey + "\\Test3D", "RuntimeError", g3DErrorText);
+    if (mApp) mApp->WriteRegString("Test3D\\RuntimeError", g3DErrorText);
     return true;
 }
 
@@ -98,9 +98,10 @@ bool D3DInterface::Init(DDInterface* display)
 {
     g3DErrorText.clear();
     mDisplay = display;
+    mApp = display->GetApp();
     mWindow = display->GetWindow();
-    mWidth = 1280;
-    mHeight = 720;
+    mWidth = mApp->mLogicalWidth;
+    mHeight = mApp->mLogicalHeight;
     plat::DeviceFactory3D* factory = display->GetDeviceFactory();
     std::unique_ptr<plat::Device3D> device;
     const plat::HResult hr = factory ? factory->CreateDevice(display->GetDrawWidth(), display->GetDrawHeight(), device)

@@ -21,6 +21,7 @@ namespace Lumo {
 
 struct Color;
 class DDInterface;
+class DisplayHost;
 class Image;
 class MemoryImage;
 class TextureSet;
@@ -78,8 +79,8 @@ public:
     bool HasDevice() const { return mDevice != nullptr; }
     plat::Device3D* GetDevice() const { return mDevice.get(); }
     bool IsSceneOpen() const { return mSceneOpen; }
-    // Where run-time failures are noted ("RuntimeError" under "<key>\Test3D"); empty: nowhere.
-    void SetSettingsKey(const std::string& productKey) { mSettingsKey = productKey; }
+    // The application that notes run-time failures in its settings ("Test3D\RuntimeError").
+    void SetApp(DisplayHost* app) { mApp = app; }
 
     // Texture sets of images.
     bool EnsureImageTexture(MemoryImage* image);
@@ -121,7 +122,7 @@ private:
     plat::Viewport mViewport;
     bool mSceneOpen = false;
     std::set<MemoryImage*> mTextureImages;
-    std::string mSettingsKey;
+    DisplayHost* mApp = nullptr;
 };
 
 }  // namespace Lumo

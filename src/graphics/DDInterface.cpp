@@ -240,7 +240,6 @@ int DDInterface::Init(plat::Window* window, bool windowed)
 
     CreateScreenImage(mScreenInVideoMemory);
     if (m3DEnabled) {
-        mD3D->SetSettingsKey(mApp->mRegistryKey.empty() ? std::string() : "SOFTWARE\\" + mApp->mRegistryKey);
         if (!mD3D->Init(this)) {
             mErrorText = "3D init error: " + g3DErrorText;
             return RESULT_3D_FAIL;

@@ -16,6 +16,10 @@ class DisplayHost : public MemoryImageHost {
 public:
     int32_t mWidth = 1280;  // logical size; full screen replaces it by the desktop's
     int32_t mHeight = 720;
+    // The logical screen the game draws: what a window shows, and what the 3-D route scales
+    // onto whatever draw surface full screen has.
+    int mLogicalWidth = 1280;
+    int mLogicalHeight = 720;
     int32_t mColorDepth = 32;
     bool mCustomCursors = false;   // the software cursor is in use
     bool mInPopup = false;         // a system popup is up over a full-screen display
@@ -31,10 +35,11 @@ public:
     uint32_t mRecVidMemory = 0;
     bool mDemoPlayback = false;  // a recorded demo is being played back
 
-    // Demo stream: recording keeps the value, playback replaces it by the recorded one. The
-    // demo layer fills them in.
+    // Demo stream: recording keeps the value, playback replaces it by the recorded one.
     virtual void ReplaySyncString(std::string&) {}
     virtual void ReplaySyncBool(bool&) {}
+    // A string value under the product's settings key; a name with '\' names a subkey.
+    virtual bool WriteRegString(const std::string&, const std::string&) { return false; }
 };
 
 }  // namespace Lumo

@@ -1,6 +1,7 @@
 // The Direct3D layer at the vertex level, on a recording device: device limits, the scene
 // with its fixed transforms and states, texture sets, and the vertex streams and clipping
 // of the draw operations.
+#include "DisplayFixture.h"
 #include "RecordingDevice.h"
 
 #include "graphics/Color.h"
@@ -14,8 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <map>
 
 using namespace Lumo;
 using testsupport::RecordingDevice;
@@ -426,20 +426,29 @@ TEST(D3DInterface, TrianglesBatchAndTakeTheOperationsColourForZero)
     }
 }
 
+namespace {
+
+class NotingHost : public testsupport::TestDisplayHost {
+public:
+    std::map<std::string, std::string> written;
+    bool WriteRegString(const std::string& name, const std::string& text) override
+    {
+        written[name] = text;
+        return true;
+    }
+};
+
+}  // namespace
+
 TEST(D3DInterface, AFailureIsKeptAsTextAndInTheSettings)
 {
-    const std::string home = std::string(TORVANEL_TEST_TMP) + "/d3d-runtime-error";
-    std::filesystem::remove_all(home);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    NotingHost host;
     Route r(1280, 720, [](RecordingDevice& d) { d.drawResult = plat::DDERR_SURFACELOST; });
-    r.d3d.SetSettingsKey("SOFTWARE\\Quellsoft\\Torvanel");
+    r.d3d.SetApp(&host);
     r.d3d.FillRect(Rect(0, 0, 2, 2), gColorWhite, 0);
     const std::string text = "DrawPrimitive (Rect): " + DirectXResultName(uint32_t(plat::DDERR_SURFACELOST));
     EXPECT_EQ(g3DErrorText, text);
-    const auto stored = plat::SettingsStore(plat::SettingsStore::DefaultFilePath())
-                            .ReadValue("SOFTWARE\\Quellsoft\\Torvanel\\Test3D", "RuntimeError");
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->bytes, text);
+    EXPECT_EQ(host.written, (std::map<std::string, std::string>{{"Test3D\\RuntimeError", text}}));
     r.d3d.EndSceneIfOpen();
     EXPECT_TRUE(g3DErrorText.empty());
 }
