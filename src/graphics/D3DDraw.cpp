@@ -9,21 +9,6 @@
 
 namespace Lumo {
 
-namespace {
-
-plat::Vertex3D Plain(float x, float y, float z, uint32_t color)
-{
-    plat::Vertex3D v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.reserved = 1;
-    v.color = color;
-    return v;
-}
-
-}  // namespace
-
 TextureSet* D3DInterface::PrepareTexture(Image* image, int drawMode)
 {
     if (!BeginDraw3D()) return nullptr;
@@ -111,9 +96,9 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
     SetDrawMode(drawMode);
     const uint32_t c = color.ToInt();
     const plat::Vertex3D line[3] = {
-        Plain(float(x1), float(y1), gVertexZ, c),
-        Plain(float(x2), float(y2), gVertexZ, c),
-        Plain(float(x2 + 0.5), float(y2 + 0.5), gVertexZ, c),
+        MakeVertex(float(x1), float(y1), gVertexZ, c),
+        MakeVertex(float(x2), float(y2), gVertexZ, c),
+        MakeVertex(float(x2 + 0.5), float(y2 + 0.5), gVertexZ, c),
     };
     CheckDXError(mDevice->SetTexture(0, nullptr), "SetTexture NULL");
     CheckDXError(mDevice->DrawPrimitive(plat::Primitive::LineStrip, plat::kVertexFormat, line, 3),
@@ -128,10 +113,10 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode)
     const float x = float(rect.mX) - 0.5f, y = float(rect.mY) - 0.5f;
     const float w = float(rect.mWidth), h = float(rect.mHeight);
     const plat::Vertex3D strip[4] = {
-        Plain(x, y, gVertexZ, c),
-        Plain(x, y + h, gVertexZ, c),
-        Plain(x + w, y, gVertexZ, c),
-        Plain(x + w, y + h, gVertexZ, c),
+        MakeVertex(x, y, gVertexZ, c),
+        MakeVertex(x, y + h, gVertexZ, c),
+        MakeVertex(x + w, y, gVertexZ, c),
+        MakeVertex(x + w, y + h, gVertexZ, c),
     };
     CheckDXError(mDevice->SetTexture(0, nullptr), "SetTexture NULL");
     CheckDXError(mDevice->DrawPrimitive(plat::Primitive::TriangleStrip, plat::kVertexFormat, strip, 4),
@@ -147,7 +132,7 @@ void D3DInterface::FillPoly(const Point* points, int count, const Rect* clipRect
     CheckDXError(mDevice->SetTexture(0, nullptr), "SetTexture NULL");
     VertexList polygon;
     for (int i = 0; i < count; ++i)
-        polygon.Add(Plain(float(points[i].mX + tx), float(points[i].mY + ty), 0.0f, color.ToInt()));
+        polygon.Add(MakeVertex(float(points[i].mX + tx), float(points[i].mY + ty), 0.0f, color.ToInt()));
     if (clipRect) {
         DrawClippedPolygon(*clipRect, polygon);
         return;

@@ -37,20 +37,6 @@ const std::array<int, 1280>& PieceSizeTable()
 
 int BytesPerTexel(int format) { return format == kTextureA8R8G8B8 ? 4 : format == kTexturePalette8 ? 1 : 2; }
 
-plat::Vertex3D MakeVertex(float x, float y, float z, uint32_t color, float u, float v)
-{
-    plat::Vertex3D vx;
-    vx.x = x;
-    vx.y = y;
-    vx.z = z;
-    vx.reserved = 1;
-    vx.color = color;
-    vx.specular = 0;
-    vx.u = u;
-    vx.v = v;
-    return vx;
-}
-
 }  // namespace
 
 const char* TextureFormatName(int format)
@@ -343,81 +329,81 @@ bool TextureSet::ReadBackPixels(MemoryImage* image, D3DInterface& d3d)
 
 // ---- Drawing from the pieces ----
 
-void TextureSet::CopyImage(D3DInterface& d3d, float x, float y, const Rect& srcRect, uint32_t color)
+template <typename Draw>
+void TextureSet::WalkPieces(const Rect& srcRect, Draw draw) const
 {
     const int left = srcRect.mX, top = srcRect.mY;
     const int right = left + srcRect.mWidth, bottom = top + srcRect.mHeight;
     if (left >= right || top >= bottom) return;
-    plat::Device3D* device = d3d.GetDevice();
     int h = 0;
     for (int sy = top; sy < bottom; sy += h) {
         for (int sx = left; sx < right;) {
             int w = right - sx;
             h = bottom - sy;
-            float u1, v1, u2, v2;
-            plat::Texture3D* texture = GetTexture(sx, sy, w, h, u1, v1, u2, v2);
-            const float dx = x + float(sx - left) - 0.5f, dy = y + float(sy - top) - 0.5f;
-            const plat::Vertex3D quad[4] = {
-                MakeVertex(dx, dy, gVertexZ, color, u1, v1),
-                MakeVertex(dx, dy + float(h), gVertexZ, color, u1, v2),
-                MakeVertex(dx + float(w), dy, gVertexZ, color, u2, v1),
-                MakeVertex(dx + float(w), dy + float(h), gVertexZ, color, u2, v2),
-            };
-            d3d.CheckDXError(device->SetTexture(0, texture), "SetTexture gTexture");
-            d3d.CheckDXError(device->DrawPrimitive(plat::Primitive::TriangleStrip, plat::kVertexFormat, quad, 4),
-                             "DrawPrimitive (Tri) 1");
+            PieceArea a;
+            a.texture = GetTexture(sx, sy, w, h, a.u1, a.v1, a.u2, a.v2);
+            a.x = float(sx - left);
+            a.y = float(sy - top);
+            a.width = float(w);
+            a.height = float(h);
+            draw(a);
             sx += w;
         }
     }
 }
 
+void TextureSet::CopyImage(D3DInterface& d3d, float x, float y, const Rect& srcRect, uint32_t color)
+{
+    plat::Device3D* device = d3d.GetDevice();
+    WalkPieces(srcRect, [&](const PieceArea& a) {
+        const float dx = x + a.x - 0.5f, dy = y + a.y - 0.5f;
+        const plat::Vertex3D quad[4] = {
+            MakeVertex(dx, dy, gVertexZ, color, a.u1, a.v1),
+            MakeVertex(dx, dy + a.height, gVertexZ, color, a.u1, a.v2),
+            MakeVertex(dx + a.width, dy, gVertexZ, color, a.u2, a.v1),
+            MakeVertex(dx + a.width, dy + a.height, gVertexZ, color, a.u2, a.v2),
+        };
+        d3d.CheckDXError(device->SetTexture(0, a.texture), "SetTexture gTexture");
+        d3d.CheckDXError(device->DrawPrimitive(plat::Primitive::TriangleStrip, plat::kVertexFormat, quad, 4),
+                         "DrawPrimitive (Tri) 1");
+    });
+}
+
 void TextureSet::BltTransformed(D3DInterface& d3d, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
                                 const Rect* clipRect, float x, float y, bool centred)
 {
-    const int left = srcRect.mX, top = srcRect.mY;
-    const int right = left + srcRect.mWidth, bottom = top + srcRect.mHeight;
-    if (left >= right || top >= bottom) return;
     const float originX = centred ? float(-(srcRect.mWidth / 2)) : 0.0f;
     const float originY = centred ? float(-(srcRect.mHeight / 2)) : 0.0f;
     const float offset = centred ? 0.0f : 0.5f;
     plat::Device3D* device = d3d.GetDevice();
-    int h = 0;
-    for (int sy = top; sy < bottom; sy += h) {
-        for (int sx = left; sx < right;) {
-            int w = right - sx;
-            h = bottom - sy;
-            float u1, v1, u2, v2;
-            plat::Texture3D* texture = GetTexture(sx, sy, w, h, u1, v1, u2, v2);
-            const float lx = originX + float(sx - left), ly = originY + float(sy - top);
-            const float local[4][2] = {{lx, ly}, {lx, ly + float(h)}, {lx + float(w), ly}, {lx + float(w), ly + float(h)}};
-            const float uv[4][2] = {{u1, v1}, {u1, v2}, {u2, v1}, {u2, v2}};
-            plat::Vertex3D corners[4];
-            bool outside = false;
-            for (int i = 0; i < 4; ++i) {
-                float t[2];
-                matrix.TransformPoint(local[i], t);
-                corners[i] = MakeVertex(x + t[0] - offset, y + t[1] - offset, gVertexZ, color, uv[i][0], uv[i][1]);
-                if (clipRect &&
-                    (corners[i].x < float(clipRect->mX) || corners[i].x >= float(clipRect->mX + clipRect->mWidth) ||
-                     corners[i].y < float(clipRect->mY) || corners[i].y >= float(clipRect->mY + clipRect->mHeight)))
-                    outside = true;
-            }
-            d3d.CheckDXError(device->SetTexture(0, texture), "SetTexture gTexture");
-            if (outside) {
-                VertexList fan;
-                fan.Add(corners[0]);
-                fan.Add(corners[1]);
-                fan.Add(corners[3]);
-                fan.Add(corners[2]);
-                d3d.DrawClippedPolygon(*clipRect, fan);
-            } else {
-                d3d.CheckDXError(
-                    device->DrawPrimitive(plat::Primitive::TriangleStrip, plat::kVertexFormat, corners, 4),
-                    "DrawPrimitive (Tri) 3");
-            }
-            sx += w;
+    WalkPieces(srcRect, [&](const PieceArea& a) {
+        const float lx = originX + a.x, ly = originY + a.y;
+        const float local[4][2] = {{lx, ly}, {lx, ly + a.height}, {lx + a.width, ly}, {lx + a.width, ly + a.height}};
+        const float uv[4][2] = {{a.u1, a.v1}, {a.u1, a.v2}, {a.u2, a.v1}, {a.u2, a.v2}};
+        plat::Vertex3D corners[4];
+        bool outside = false;
+        for (int i = 0; i < 4; ++i) {
+            float t[2];
+            matrix.TransformPoint(local[i], t);
+            corners[i] = MakeVertex(x + t[0] - offset, y + t[1] - offset, gVertexZ, color, uv[i][0], uv[i][1]);
+            if (clipRect &&
+                (corners[i].x < float(clipRect->mX) || corners[i].x >= float(clipRect->mX + clipRect->mWidth) ||
+                 corners[i].y < float(clipRect->mY) || corners[i].y >= float(clipRect->mY + clipRect->mHeight)))
+                outside = true;
         }
-    }
+        d3d.CheckDXError(device->SetTexture(0, a.texture), "SetTexture gTexture");
+        if (outside) {
+            VertexList fan;
+            fan.Add(corners[0]);
+            fan.Add(corners[1]);
+            fan.Add(corners[3]);
+            fan.Add(corners[2]);
+            d3d.DrawClippedPolygon(*clipRect, fan);
+        } else {
+            d3d.CheckDXError(device->DrawPrimitive(plat::Primitive::TriangleStrip, plat::kVertexFormat, corners, 4),
+                             "DrawPrimitive (Tri) 3");
+        }
+    });
 }
 
 void TextureSet::BltTriangles(D3DInterface& d3d, const TriVertex* triangles, int count, uint32_t color, float x,

@@ -83,6 +83,18 @@ public:
                       float y);
 
 private:
+    // One piece's part of a source rectangle: its texture and coordinates, and where it
+    // lies relative to the rectangle's corner.
+    struct PieceArea {
+        plat::Texture3D* texture = nullptr;
+        float u1 = 0, v1 = 0, u2 = 0, v2 = 0;
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    // Calls draw for each piece the source rectangle covers, row by row; nothing for an
+    // empty rectangle.
+    template <typename Draw>
+    void WalkPieces(const Rect& srcRect, Draw draw) const;
+
     static std::unique_ptr<plat::Texture3D> CreateTextureSurface(D3DInterface& d3d, int width, int height,
                                                                  int format);
     static void CopyImageToTexture(D3DInterface& d3d, plat::Texture3D* texture, MemoryImage* image, int x, int y,

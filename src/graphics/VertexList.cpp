@@ -38,6 +38,20 @@ void VertexList::Add(const plat::Vertex3D& vertex)
     mData[mCount++] = vertex;
 }
 
+plat::Vertex3D MakeVertex(float x, float y, float z, uint32_t color, float u, float v)
+{
+    plat::Vertex3D vx;
+    vx.x = x;
+    vx.y = y;
+    vx.z = z;
+    vx.reserved = 1;
+    vx.color = color;
+    vx.specular = 0;
+    vx.u = u;
+    vx.v = v;
+    return vx;
+}
+
 float GetComponent(const plat::Vertex3D& v, int index)
 {
     switch (index) {

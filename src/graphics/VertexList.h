@@ -35,6 +35,9 @@ private:
     int mCapacity = kInline;
 };
 
+// A vertex as the route builds them: reserved word 1, no specular colour.
+plat::Vertex3D MakeVertex(float x, float y, float z, uint32_t color, float u = 0.0f, float v = 0.0f);
+
 // Component 0 x, 1 y, 2 z, 3 u, 4 v; any other index 0.
 float GetComponent(const plat::Vertex3D& v, int index);
 plat::Vertex3D Interpolate(const plat::Vertex3D& a, const plat::Vertex3D& b, float t);

@@ -11,21 +11,12 @@ namespace {
 SDL_Renderer* Renderer(void* p) { return static_cast<SDL_Renderer*>(p); }
 SDL_Texture* Texture(void* p) { return static_cast<SDL_Texture*>(p); }
 
-Uint32 SdlFormat(const PixelFormat& f)
-{
-    if (f == kFormat565) return SDL_PIXELFORMAT_RGB565;
-    if (f == kFormat555) return SDL_PIXELFORMAT_RGB555;
-    if (f == kFormatRgb32) return SDL_PIXELFORMAT_RGB888;
-    if (f == kFormatBgr32) return SDL_PIXELFORMAT_BGR888;
-    return SDL_PIXELFORMAT_UNKNOWN;
-}
-
 // 16-bit surfaces are widened into a 32-bit texture here, by bit replication (a channel at
 // its maximum becomes 255), so the picture does not depend on how a driver or a converter
 // expands 5- and 6-bit channels.
 Uint32 TextureFormat(const PixelFormat& f)
 {
-    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlFormat(f);
+    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlSurfaceFormat(f);
 }
 
 void Widen16(const Surface& surface, uint8_t* texels, int pitch)
@@ -69,7 +60,7 @@ std::unique_ptr<Presenter> Presenter::Create(Window& window, int width, int heig
                                              std::string& error)
 {
     const Uint32 textureFormat = TextureFormat(format);
-    if (SdlFormat(format) == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) {
+    if (SdlSurfaceFormat(format) == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) {
         error = "no texture form for this surface";
         return nullptr;
     }

@@ -69,15 +69,6 @@ private:
     SDL_Texture* mTexture;
 };
 
-Uint32 SdlSurfaceFormat(const PixelFormat& f)
-{
-    if (f == kFormat565) return SDL_PIXELFORMAT_RGB565;
-    if (f == kFormat555) return SDL_PIXELFORMAT_RGB555;
-    if (f == kFormatRgb32) return SDL_PIXELFORMAT_RGB888;
-    if (f == kFormatBgr32) return SDL_PIXELFORMAT_BGR888;
-    return SDL_PIXELFORMAT_UNKNOWN;
-}
-
 SDL_BlendFactor SdlFactor(uint32_t d3dBlend)
 {
     switch (d3dBlend) {
@@ -404,6 +395,15 @@ private:
 };
 
 }  // namespace
+
+uint32_t SdlSurfaceFormat(const PixelFormat& f)
+{
+    if (f == kFormat565) return SDL_PIXELFORMAT_RGB565;
+    if (f == kFormat555) return SDL_PIXELFORMAT_RGB555;
+    if (f == kFormatRgb32) return SDL_PIXELFORMAT_RGB888;
+    if (f == kFormatBgr32) return SDL_PIXELFORMAT_BGR888;
+    return SDL_PIXELFORMAT_UNKNOWN;
+}
 
 std::unique_ptr<DeviceFactory3D> MakeSdlDeviceFactory(void* renderer)
 {

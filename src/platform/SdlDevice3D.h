@@ -13,4 +13,7 @@ namespace plat {
 // destroyed there at the next scene boundary.
 std::unique_ptr<DeviceFactory3D> MakeSdlDeviceFactory(void* renderer);
 
+// SDL's pixel format number for a surface format; SDL_PIXELFORMAT_UNKNOWN when it has none.
+uint32_t SdlSurfaceFormat(const PixelFormat& format);
+
 }  // namespace plat
