@@ -31,8 +31,12 @@ bool LumoAppBase::LoadDemoFile(std::string& error)
 
 void LumoAppBase::SaveDemoFile()
 {
-    if (mDemoRecording)
-        mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
+    if (!mDemoRecording)
+        return;
+    // An idle command at the last update carries the stream to the end of the run, so the
+    // playback runs the updates after the last input too.
+    mDemo.RecordIdle(mUpdateCount);
+    mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
 }
 
 void LumoAppBase::RecordQueuedMessage(const WindowMessage& message)
@@ -98,6 +102,11 @@ void LumoAppBase::ReplayDueDemoCommands()
         return;
     DemoCommand command;
     while (!mShutdown && mDemo.NextDueCommand(mUpdateCount, command)) {
+        if (command.isShort || command.code == kDemoMouseMoveTo) {
+            // Where the cursor thread draws the software cursor.
+            mDemoCursorX = command.x;
+            mDemoCursorY = command.y;
+        }
         if (command.isShort) {
             // Positions were recorded in client coordinates; playback runs windowed at the
             // logical size, where the two coincide.
