@@ -206,8 +206,7 @@ bool WriteJPEGRect(const std::string& path, const Image& image, int x, int y, in
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
     bool written = EncodeJpeg(info, errors, file, image, x, y, width, height, row);
     jpeg_destroy_compress(&info);
-    // A failed flush is a failed write too.
-    return fclose(file) == 0 && written;
+    return CloseWrittenFile(file, path, written);
 }
 
 bool WriteJPEG(const std::string& path, const Image& image) {
