@@ -70,6 +70,8 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     const std::string device = root + "/device.raw";
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    const std::string oldDriver = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
 
@@ -116,6 +118,10 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
         WaitForOutput(device, 8820 * kFrameBytes + kSlackBytes);
         EXPECT_TRUE(music->IsSongPlaying(0));
     }
+    // Later tests in this process open the device they were given.
+    if (oldDriver.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", oldDriver.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILE");
 
     std::ifstream in(device, std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
