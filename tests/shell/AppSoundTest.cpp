@@ -3,6 +3,7 @@
 #include "shell/LumoAppBase.h"
 
 #include "audio/BassMusicInterface.h"
+#include "audio/FModMusicInterface.h"
 #include "audio/SoundManager.h"
 #include "platform/Clock.h"
 #include "support/SoundFixtures.h"
@@ -141,4 +142,22 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
     const size_t silentFrom = size_t(mutedAt + kSlackBytes) / 2;
     ASSERT_LT(silentFrom, out.size());
     EXPECT_TRUE(std::all_of(out.begin() + ptrdiff_t(silentFrom), out.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(AppSound, MusicPlayerFollowsTheSoundSettings)
+{
+    enum Kind { Silent, Bass, FMod };
+    const struct { bool noSound, useFmod; Kind kind; } cases[] = {
+        {false, false, Bass}, {false, true, FMod}, {true, false, Silent}, {true, true, Silent},
+    };
+    for (const auto& c : cases) {
+        LumoAppBase app;
+        app.mNoSound = c.noSound;
+        app.mUseFmod = c.useFmod;
+        const std::unique_ptr<MusicInterface> music(app.MakeMusicPlayer());
+        const Kind kind = dynamic_cast<BassMusicInterface*>(music.get())   ? Bass
+                          : dynamic_cast<FModMusicInterface*>(music.get()) ? FMod
+                                                                           : Silent;
+        EXPECT_EQ(kind, c.kind) << c.noSound << c.useFmod;
+    }
 }
