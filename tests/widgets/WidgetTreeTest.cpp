@@ -303,4 +303,32 @@ TEST_F(PaintTest, PendingOverlaysOfLowerPriorityAreDrawnBeforeAWidgetAndTheRestA
     manager.RemoveWidget(&high);
 }
 
+TEST_F(PaintTest, AParentsOwnDrawingLeavesNoClipOrColourForItsChildren) {
+    struct Painter : ProbeWidget {
+        using ProbeWidget::ProbeWidget;
+        bool setsState = false;  // clips itself tight and picks its own colour first
+        void Draw(Lumo::Graphics* g) override {
+            if (setsState) {
+                g->ClipRect(0, 0, 1, 1);
+                g->SetColor(Color(9, 9, 9));
+            }
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    };
+    Painter parent("P", nullptr, 10, 10, 100, 100);
+    parent.setsState = true;
+    Painter child("c", nullptr, 20, 20, 30, 30);
+    parent.AddWidget(&child);
+    manager.AddWidget(&parent);
+    manager.PaintDirtyWidgets();
+    ASSERT_EQ(screen.ops.size(), 2u);
+    EXPECT_EQ(screen.ops[0].rect, Rect(10, 10, 1, 1));
+    EXPECT_EQ(screen.ops[0].color, Color(9, 9, 9));
+    // The child is neither cut by the parent's clip nor drawn in its colour.
+    EXPECT_EQ(screen.ops[1].rect, Rect(30, 30, 30, 30));
+    EXPECT_EQ(screen.ops[1].color, Color(0, 0, 0));
+    manager.RemoveWidget(&parent);
+    parent.RemoveWidget(&child);
+}
+
 }  // namespace
