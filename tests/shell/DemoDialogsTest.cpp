@@ -107,4 +107,30 @@ TEST(DemoJump, ClosingTheWindowEndsTheJumpDialogWithoutAJump)
     plat::ClearWindowMessages();
 }
 
+TEST(DemoJump, ATypedTimeIsKeptAndJumpedTo)
+{
+    const std::string root = std::string(TORVANEL_TEST_TMP) + "/demo-dialogs-typed";
+    std::filesystem::remove_all(root);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    plat::ClearWindowMessages();
+    LumoAppBase app;
+    app.mRegistryKey = "DemoDialogsTest";
+    app.mRegistry.SetRegistryKey(app.mRegistryKey);
+    app.mRegistry.Store().WriteValue("SOFTWARE\\DemoDialogsTest", "DemoJumpTime", plat::kSettingString,
+                                     std::string("2:00\0", 5));
+    app.mDemo.mDemoEndUpdateCount = 60000;
+    // The last time is selected, so typing replaces it; then OK of the 440 by 180 dialog
+    // centred on the 1280 by 720 screen.
+    for (char c : std::string("1:00"))
+        plat::PostWindowMessage({0, plat::WM_CHAR, uintptr_t(c), 0});
+    plat::PostWindowMessage({0, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(540, 414)});
+    plat::PostWindowMessage({0, plat::WM_LBUTTONUP, 0, plat::MakeLParam(540, 414)});
+    EXPECT_EQ(app.ShowJumpToTime(), Dialog::IdYes);
+    EXPECT_EQ(app.mDemoFastForwardTo, 53900u);
+    const auto kept = app.mRegistry.Store().ReadValue("SOFTWARE\\DemoDialogsTest", "DemoJumpTime");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, std::string("1:00\0", 5));
+    plat::ClearWindowMessages();
+}
+
 }  // namespace
