@@ -26,19 +26,6 @@ std::string SystemPath(std::string path)
     return path;
 }
 
-// Closes a pak file on every way out of a reader.
-class PakFileCloser {
-public:
-    explicit PakFileCloser(PakFileHandle* file) : mFile(file) {}
-    ~PakFileCloser()
-    {
-        if (mFile)
-            PakFClose(mFile);
-    }
-private:
-    PakFileHandle* mFile;
-};
-
 bool ReadU16(PakFileHandle* f, uint16_t& v)
 {
     uint8_t b[2];
@@ -209,10 +196,10 @@ bool GetFileWriteTime(const std::string& path, uint64_t& fileTime)
 
 plat::SoundBufferPtr ReadWavFile(const std::string& path)
 {
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     const uint64_t fileSize = FileSize(f);
     char tag[4];
     uint32_t riffSize;
@@ -271,10 +258,10 @@ plat::SoundBufferPtr ReadWavFile(const std::string& path)
 
 plat::SoundBufferPtr ReadAuFile(const std::string& path)
 {
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     const uint64_t fileSize = FileSize(f);
     char magic[4];
     uint32_t offset, size, encoding, rate, channels;
@@ -376,10 +363,10 @@ plat::SoundBufferPtr ReadMp3File(const std::string& path)
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     mpg123_handle* mh = mpg123_new(nullptr, nullptr);
     if (!mh)
         return nullptr;
