@@ -252,6 +252,57 @@ void WriteLong(int fd, uint32_t value)
     WriteAll(fd, bytes, 4);
 }
 
+// Bits appended to a byte stream in a fixed buffer, written out as it fills.
+class BitTail {
+public:
+    BitTail(int fd, uint8_t partialByte, int partialBits) : mFd(fd)
+    {
+        mBytes[0] = partialByte;
+        mBits = partialBits;
+    }
+    void Put(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (mBits % 8 == 0)
+                mBytes[mBits / 8] = 0;
+            if ((value >> i) & 1)
+                mBytes[mBits / 8] |= static_cast<uint8_t>(1 << (mBits % 8));
+            if (++mBits == static_cast<int>(sizeof(mBytes)) * 8) {
+                WriteAll(mFd, mBytes, sizeof(mBytes));
+                mBits = 0;
+            }
+        }
+    }
+    void Finish() { WriteAll(mFd, mBytes, static_cast<size_t>((mBits + 7) / 8)); }
+
+private:
+    int mFd;
+    uint8_t mBytes[1024];
+    int mBits = 0;
+};
+
+// The stream, then an idle command at the update of the fault (with the idle commands that
+// bridge the gap), as the timing of a recorded command is written.
+void WriteStreamWithIdleEnd(int fd, const DemoStream* demo, uint32_t updateCount)
+{
+    const uint8_t* data = demo->mDemoData.GetData();
+    const int bitSize = demo->mDemoData.GetDataBitSize();
+    if (data && bitSize / 8 > 0)
+        WriteAll(fd, data, static_cast<size_t>(bitSize / 8));
+    BitTail tail(fd, data && bitSize % 8 ? data[bitSize / 8] : 0, bitSize % 8);
+    int32_t last = demo->mLastDemoUpdateCount;
+    while (static_cast<int32_t>(updateCount - last) > 15) {
+        tail.Put(15, 4);
+        last += 15;
+        tail.Put(0, 1);
+        tail.Put(kDemoIdle, 5);
+    }
+    tail.Put(updateCount - last, 4);
+    tail.Put(0, 1);
+    tail.Put(kDemoIdle, 5);
+    tail.Finish();
+}
+
 // The demo file as DemoStream::Save writes it, with write() only.
 void SaveDemoAtFault(const char* path, const CrashAppState& state)
 {
@@ -278,9 +329,9 @@ void SaveDemoAtFault(const char* path, const CrashAppState& state)
         WriteAll(fd, marker.name.data(), marker.name.size());
         WriteLong(fd, static_cast<uint32_t>(marker.updateCount));
     }
-    WriteLong(fd, state.updateCount ? *state.updateCount : 0);
-    if (state.demo->mDemoData.GetData())
-        WriteAll(fd, state.demo->mDemoData.GetData(), static_cast<size_t>(state.demo->mDemoData.GetDataLength()));
+    const uint32_t updateCount = state.updateCount ? *state.updateCount : 0;
+    WriteLong(fd, updateCount);
+    WriteStreamWithIdleEnd(fd, state.demo, updateCount);
     close(fd);
 }
 

@@ -146,6 +146,16 @@ public:
     void RecordMouseInWindow(bool inside);
     // Records that the loading thread's end was noticed.
     void RecordLoadingDone();
+    // Playback tools: the marker list and the jump to a time jump by setting
+    // mDemoFastForwardTo; both return the dialog's result. The sound toggle mutes music and
+    // effects, or gives them back their saved levels.
+    int ShowMarkerList();
+    int ShowJumpToTime();
+    void ToggleSoundMute();
+    // Developer tools: the screen as the next "image<n>.png" under "_screenshots", and every
+    // live software image with its memory use under "_dump", both in the user-data folder.
+    void TakeScreenshot();
+    void DumpImageList();
     // Where synchronised operations stand in the demo run.
     DemoSync DemoNow();
     void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
@@ -429,6 +439,8 @@ public:
     uint32_t mLastRecoveryTick = 0;
 
 protected:
+    // Runs a playback tool's dialog modally with the playback standing still.
+    int RunDemoDialog(Dialog* dialog, int id);
     // The destructor's clean-up: every open dialog out of the tree and deleted.
     void RemoveAllDialogs();
     bool OnMainThread() const;

@@ -2,7 +2,12 @@
 // replay of due commands.
 #include "shell/LumoAppBase.h"
 
+#include "platform/Clock.h"
 #include "platform/Window.h"
+#include "shell/CommonUtils.h"
+#include "shell/DemoDialogs.h"
+#include "widgets/EditWidget.h"
+#include "widgets/ListWidget.h"
 #include "widgets/WidgetManager.h"
 #include "shell/MersenneRand.h"
 
@@ -26,8 +31,12 @@ bool LumoAppBase::LoadDemoFile(std::string& error)
 
 void LumoAppBase::SaveDemoFile()
 {
-    if (mDemoRecording)
-        mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
+    if (!mDemoRecording)
+        return;
+    // An idle command at the last update carries the stream to the end of the run, so the
+    // playback runs the updates after the last input too.
+    mDemo.RecordIdle(mUpdateCount);
+    mDemo.Save(mDemoFilePath, mInitTick, mProductVersion, mUpdateCount);
 }
 
 void LumoAppBase::RecordQueuedMessage(const WindowMessage& message)
@@ -164,6 +173,101 @@ void LumoAppBase::ReplayDueDemoCommands()
         default:
             break;
         }
+    }
+}
+
+namespace {
+
+constexpr int kMarkerListDialogId = 9001;
+constexpr int kJumpToTimeDialogId = 9002;
+
+bool IsInputMessage(uint32_t m)
+{
+    return (m >= WM_MOUSEMOVE && m <= WM_MOUSEWHEEL) || m == WM_KEYDOWN || m == WM_KEYUP || m == WM_CHAR ||
+           m == WM_SYSKEYDOWN || m == WM_SYSKEYUP;
+}
+
+}  // namespace
+
+int LumoAppBase::RunDemoDialog(Dialog* dialog, int id)
+{
+    // The playback stands still while the dialog is open, and only the live input reaches
+    // it: the recorded input waits in the stream.
+    dialog->mId = id;
+    dialog->mPriority = 0x7FFFFFFF;
+    AddDialogWithId(id, dialog);
+    while (!mShutdown && dialog->mResult == Dialog::NoResult) {
+        WindowMessage message;
+        while (PeekWindowMessage(message)) {
+            if (message.message == WM_CLOSE) {
+                // Closing ends the dialog; the close itself is answered afterwards.
+                dialog->mResult = Dialog::IdNo;
+                PostWindowMessage(message);
+                break;
+            }
+            if (IsInputMessage(message.message))
+                ApplyQueuedMessage(message);
+            else
+                WindowProc(message);
+        }
+        DrawFrame();
+        plat::SleepMs(10);
+    }
+    ResetFrameTimer(false);
+    return dialog->mResult;
+}
+
+int LumoAppBase::ShowMarkerList()
+{
+    auto* dialog = new MarkerListDialog(
+        MarkerChoices(mDemo.mDemoMarkers, mUpdateCount, mDemo.mDemoEndUpdateCount, mTickPeriod), mUpdateCount);
+    dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 240, 440, 480);
+    const int result = RunDemoDialog(dialog, kMarkerListDialogId);
+    // OK takes the selected marker as a double click would.
+    if (result == Dialog::IdYes && dialog->mTarget == 0 && dialog->mList->mSelectIdx >= 0)
+        dialog->OnListClicked(0, dialog->mList->mSelectIdx, 2);
+    if (dialog->mTarget != 0)
+        mDemoFastForwardTo = dialog->mTarget;
+    CloseDialogById(kMarkerListDialogId);
+    return result;
+}
+
+int LumoAppBase::ShowJumpToTime()
+{
+    const std::string key = "SOFTWARE\\" + StripTrailingSeparator(mRegistryKey);
+    std::string lastTime;
+    if (!mRegistryKey.empty()) {
+        // Kept directly in the settings, outside the demo's synchronisation.
+        if (const auto value = mRegistry.Store().ReadValue(key, "DemoJumpTime"); value && value->bytes.size() <= 1000)
+            lastTime = value->bytes.substr(0, value->bytes.find('\0'));
+    }
+    auto* dialog = new JumpToTimeDialog(lastTime);
+    dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 90, 440, 180);
+    mWidgetManager->SetFocus(dialog->mEdit);
+    const int result = RunDemoDialog(dialog, kJumpToTimeDialogId);
+    if (result == Dialog::IdYes) {
+        const std::string typed = dialog->TypedTime();
+        if (!mRegistryKey.empty())
+            mRegistry.Store().WriteValue(key, "DemoJumpTime", plat::kSettingString, typed + '\0');
+        mDemoFastForwardTo = uint32_t(JumpTimeTarget(typed, mDemo.mDemoEndUpdateCount, mTickPeriod));
+    }
+    CloseDialogById(kJumpToTimeDialogId);
+    return result;
+}
+
+void LumoAppBase::ToggleSoundMute()
+{
+    if (GetMusicLevel() == 0.0) {
+        SetMusicLevel(mSavedMusicLevel);
+    } else {
+        mSavedMusicLevel = mMusicVolume;
+        SetMusicLevel(0.0);
+    }
+    if (GetEffectsLevel() == 0.0) {
+        SetEffectsLevel(mSavedEffectsLevel);
+    } else {
+        mSavedEffectsLevel = mEffectsVolume;
+        SetEffectsLevel(0.0);
     }
 }
 

@@ -345,20 +345,11 @@ void LumoAppBase::HandleDemoKey(char c)
         ResetFrameTimer(false);
         break;
     case 'S':
-    case 's':
-        if (GetMusicLevel() == 0.0) {
-            SetMusicLevel(mSavedMusicLevel);
-        } else {
-            mSavedMusicLevel = mMusicVolume;
-            SetMusicLevel(0.0);
-        }
-        if (GetEffectsLevel() == 0.0) {
-            SetEffectsLevel(mSavedEffectsLevel);
-        } else {
-            mSavedEffectsLevel = mEffectsVolume;
-            SetEffectsLevel(0.0);
-        }
-        break;
+    case 's': ToggleSoundMute(); break;
+    case 'J':
+    case 'j': ShowJumpToTime(); break;
+    case 'L':
+    case 'l': ShowMarkerList(); break;
     default: break;
     }
 }

@@ -143,6 +143,13 @@ TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
     ASSERT_TRUE(loaded.Load(demoPath, "9.9", seed, error)) << error;
     EXPECT_EQ(seed, 99u);
     EXPECT_EQ(loaded.mDemoEndUpdateCount, 77);
+    // The stream runs to the fault's update: the key at 5, then idle commands up to 77.
+    DemoCommand command;
+    std::vector<int> seen;
+    for (uint32_t update = 0; update <= 80; ++update)
+        while (loaded.NextDueCommand(update, command))
+            seen.push_back(int(update) * 100 + command.code);
+    EXPECT_EQ(seen, (std::vector<int>{503, 2031, 3531, 5031, 6531, 7731}));
 
     // The next start takes the report once, with the demo to attach.
     gCrashCatcher.SetReportFolder(folder);

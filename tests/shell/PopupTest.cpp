@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoScratch.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,19 +27,7 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-class Popups : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string root = std::string(TORVANEL_TEST_TMP) + "/popups-" +
-                                 testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(root);
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-        SetUserDataDir();
-        folder = GetUserDataDir();
-    }
-    std::string folder;
-};
+using Popups = UserDataScratch;
 
 TEST_F(Popups, AsScreenSaverBoxesBecomeLinesOfTheErrorLogWhichTheFirstLineReplaces)
 {

@@ -1,0 +1,110 @@
+#include "shell/DemoDialogs.h"
+
+#include "platform/WindowMessages.h"
+#include "shell/LumoAppBase.h"
+#include "widgets/EditWidget.h"
+#include "widgets/ListWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Lumo;
+
+namespace {
+
+TEST(DemoJump, MarkersAheadAreListedWithTheirTimeBeforeTheEnd)
+{
+    // 10 ms updates: 3723 seconds are 372300 updates.
+    const std::vector<DemoMarker> markers = {{"Start", 100}, {"Harbour", 27700}, {"Convoy", 400000}};
+    const auto choices = MarkerChoices(markers, 100, 400000, 10);
+    ASSERT_EQ(choices.size(), 2u);
+    EXPECT_EQ(choices[0].text, "Harbour (01:02:03)");
+    EXPECT_EQ(choices[0].updateCount, 27700);
+    EXPECT_EQ(choices[1].text, "Convoy (00:00:00)");
+}
+
+TEST(DemoJump, TypedTimesCountBackFromTheEndPlusOneSecond)
+{
+    const struct {
+        const char* text;
+        int32_t target;
+    } cases[] = {
+        {"1:00", 60000 - 61 * 100},
+        {"0", 60000 - 100},
+        {"", 60000 - 100},
+        {"abc", 60000 - 100},
+        {"0:30", 60000 - 31 * 100},
+        {"1:2:3", 60000 - 3724 * 100},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JumpTimeTarget(c.text, 60000, 10), c.target) << c.text;
+}
+
+TEST(DemoJump, ADoubleClickOnAMarkerAheadChoosesIt)
+{
+    const std::vector<DemoMarker> markers = {{"A", 300}, {"B", 900}};
+    MarkerListDialog dialog(MarkerChoices(markers, 0, 1000, 10), 0);
+    ASSERT_EQ(dialog.mList->GetLineCount(), 2);
+    dialog.OnListClicked(100, 1, 1);
+    EXPECT_EQ(dialog.mTarget, 0u);
+    EXPECT_EQ(dialog.mResult, Dialog::NoResult);
+    dialog.OnListClicked(100, 1, 2);
+    EXPECT_EQ(dialog.mTarget, 900u);
+    EXPECT_EQ(dialog.mResult, Dialog::IdYes);
+
+    // A marker the playback has passed since the list was made is refused.
+    MarkerListDialog late(MarkerChoices(markers, 0, 1000, 10), 500);
+    late.OnListClicked(100, 0, 2);
+    EXPECT_EQ(late.mTarget, 0u);
+    EXPECT_EQ(late.mResult, Dialog::NoResult);
+}
+
+TEST(DemoJump, TheJumpDialogShowsTheLastTimeSelected)
+{
+    JumpToTimeDialog dialog("1:30");
+    EXPECT_EQ(dialog.TypedTime(), "1:30");
+    EXPECT_EQ(dialog.mEdit->mHilitePos, 0);
+    EXPECT_EQ(dialog.mEdit->mCursorPos, 4);
+}
+
+TEST(DemoJump, PressingTheSoundKeyTwiceRestoresBothVolumes)
+{
+    LumoAppBase app;
+    app.mMusicVolume = 0.6;
+    app.mEffectsVolume = 0.4;
+    app.SetMusicLevel(0.6);
+    app.SetEffectsLevel(0.4);
+    app.ToggleSoundMute();
+    EXPECT_EQ(app.GetMusicLevel(), 0.0);
+    EXPECT_EQ(app.GetEffectsLevel(), 0.0);
+    app.ToggleSoundMute();
+    EXPECT_EQ(app.GetMusicLevel(), 0.6);
+    EXPECT_EQ(app.GetEffectsLevel(), 0.4);
+}
+
+TEST(DemoJump, ClosingTheWindowEndsTheJumpDialogWithoutAJump)
+{
+    const std::string root = std::string(TORVANEL_TEST_TMP) + "/demo-dialogs-close";
+    std::filesystem::remove_all(root);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    plat::ClearWindowMessages();
+    LumoAppBase app;
+    app.mRegistryKey = "DemoDialogsTest";
+    app.mRegistry.SetRegistryKey(app.mRegistryKey);
+    app.mRegistry.Store().WriteValue("SOFTWARE\\DemoDialogsTest", "DemoJumpTime", plat::kSettingString,
+                                     std::string("2:00\0", 5));
+    app.mDemo.mDemoEndUpdateCount = 60000;
+    plat::PostWindowMessage({0, plat::WM_CLOSE, 0, 0});
+    EXPECT_EQ(app.ShowJumpToTime(), Dialog::IdNo);
+    EXPECT_EQ(app.mDemoFastForwardTo, 0u);
+    EXPECT_EQ(app.DialogCounter(), 0);
+    // The close is left for the window procedure.
+    plat::WindowMessage message;
+    ASSERT_TRUE(plat::PeekWindowMessage(message));
+    EXPECT_EQ(message.message, plat::WM_CLOSE);
+    plat::ClearWindowMessages();
+}
+
+}  // namespace
