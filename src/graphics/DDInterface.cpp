@@ -276,6 +276,13 @@ void DDInterface::SetCursorPos(int x, int y)
     mRequestedCursorY = y;
 }
 
+void DDInterface::GetDrawnCursorPos(int& x, int& y)
+{
+    CriticalLockGuard guard(mLock);
+    x = mDrawnCursorX;
+    y = mDrawnCursorY;
+}
+
 Rect DDInterface::CursorRect(int x, int y) const
 {
     return Rect(x - kCursorAreaSize / 2, y - kCursorAreaSize / 2, kCursorAreaSize, kCursorAreaSize);

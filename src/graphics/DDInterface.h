@@ -81,6 +81,8 @@ public:
     // The cursor thread records positions only; the next Redraw draws the cursor there.
     bool SetCursorImage(Image* image);
     void SetCursorPos(int x, int y);
+    // Where the last present drew the software cursor.
+    void GetDrawnCursorPos(int& x, int& y);
 
     DisplayHost* GetApp() const { return mApp; }
     CriticalLock& GetLock() { return mLock; }

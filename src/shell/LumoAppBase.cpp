@@ -6,6 +6,7 @@
 #include "audio/MusicInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clipboard.h"
 #include "platform/Mixer.h"
@@ -178,6 +179,7 @@ void LumoAppBase::Start()
     mLastTimerTick = now;
     mNextDrawTime = now;
     RunMainLoop();
+    FlushDeferredDeletes();
     mInMainLoop = false;
     WaitForLoadingThread();
 
@@ -433,6 +435,20 @@ DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
     image->mFilePath = path;
     image->SetPixels(loaded->mBits.data(), loaded->mWidth, loaded->mHeight, true);
     return image;
+}
+
+DDImage* LumoAppBase::WrapImageForSet(Image* image)
+{
+    return CopyImageRegion(image, Rect(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+DDImage* LumoAppBase::CopyImageRegion(Image* image, const Rect& rect)
+{
+    DDImage* copy = new DDImage(mDDInterface.get());
+    copy->Create(rect.mWidth, rect.mHeight);
+    Graphics g(copy);
+    g.DrawImage(image, 0, 0, rect);
+    return copy;
 }
 
 SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, const std::string& variant,

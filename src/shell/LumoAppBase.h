@@ -280,6 +280,9 @@ public:
     size_t MemoryImageCount();
     // Loads an image file into a new display image (the caller owns it); null on failure.
     virtual DDImage* LoadImageAsSurface(const std::string& path, bool flag);
+    // A new display image (the caller owns it) holding the whole image or a rectangle of it.
+    DDImage* WrapImageForSet(Image* image);
+    DDImage* CopyImageRegion(Image* image, const Rect& rect);
     virtual SharedImageHandle AcquireSharedImage(const std::string& fileName, const std::string& variant,
                                                  bool* created);
     void PurgeUnusedSharedImages();
@@ -405,7 +408,8 @@ public:
     int mCursorNumber = 0;
     // Software cursor images by cursor number (not owned; null = none).
     Image* mCursorImages[kCursorCount] = {};
-    bool mSystemCursorInUse = true;
+    // Read by the cursor thread: it moves only a software cursor.
+    std::atomic<bool> mSystemCursorInUse{true};
 
     // Loading and cursor threads.
     bool mStartLoaderOnRun = true;
@@ -416,6 +420,11 @@ public:
     std::atomic<int> mLoadTaskTotal{0};
     std::atomic<int> mLoadTasksDone{0};
     std::atomic<bool> mCursorPollerActive{false};
+    // For the cursor thread: the display's frame period, and in demo playback the mouse
+    // position the demo has reached (client pixels).
+    std::atomic<int> mFramePeriodMs{10};
+    std::atomic<int> mDemoCursorX{0};
+    std::atomic<int> mDemoCursorY{0};
 
     // Sound levels.
     int mMuteCount = 0;
@@ -434,7 +443,8 @@ public:
     std::atomic<uint32_t> mNextDrawTime{0};
     bool mDrawing = false;
     bool mDrawSkipped = false;
-    bool mForcePresent = false;
+    // Set by the cursor thread too, to have a moved software cursor presented.
+    std::atomic<bool> mForcePresent{false};
     bool mRecovering = false;
     uint32_t mLastRecoveryTick = 0;
 

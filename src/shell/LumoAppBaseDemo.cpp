@@ -102,6 +102,11 @@ void LumoAppBase::ReplayDueDemoCommands()
         return;
     DemoCommand command;
     while (!mShutdown && mDemo.NextDueCommand(mUpdateCount, command)) {
+        if (command.isShort || command.code == kDemoMouseMoveTo) {
+            // Where the cursor thread draws the software cursor.
+            mDemoCursorX = command.x;
+            mDemoCursorY = command.y;
+        }
         if (command.isShort) {
             // Positions were recorded in client coordinates; playback runs windowed at the
             // logical size, where the two coincide.

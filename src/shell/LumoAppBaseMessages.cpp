@@ -191,8 +191,11 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
     const uint32_t m = message.message;
     if (m == WM_MOVE && isMain && mWindowedNow) {
         if (!mMainWindow->IsMinimized()) {
-            mPreferredX = LowWordSigned(message.lParam);
-            mPreferredY = HighWordSigned(message.lParam);
+            // The message gives the client area's corner; the preferred position is the
+            // window's outer corner, which the next window is placed by.
+            const FrameMetrics frame = mMainWindow->Frame();
+            mPreferredX = LowWordSigned(message.lParam) - frame.frameX;
+            mPreferredY = HighWordSigned(message.lParam) - frame.caption - frame.frameY;
         }
     } else if (m == WM_SIZE && isMain && !mShutdown) {
         const bool minimized = message.wParam == SIZE_MINIMIZED;
@@ -321,17 +324,22 @@ void LumoAppBase::ClearKeyStates()
 
 void LumoAppBase::HandleDemoKey(char c)
 {
+    // A point before the demo's start is its start: the target never wraps around to an
+    // update count the demo cannot reach.
+    const auto fastForwardBeforeEnd = [this](int ms) {
+        mDemoFastForwardTo = uint32_t(std::max<int64_t>(int64_t(mDemo.mDemoEndUpdateCount) - ms / mTickPeriod, 0));
+    };
     switch (c) {
     case '+': mSpeedFactor *= 1.5; break;
     case '-': mSpeedFactor /= 1.5; break;
     case '=': mSpeedFactor = 1.0; break;
-    case '0': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount); break;
-    case '4': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 120000 / mTickPeriod); break;
-    case '5': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 90000 / mTickPeriod); break;
-    case '6': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 60000 / mTickPeriod); break;
-    case '7': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 30000 / mTickPeriod); break;
-    case '8': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 10000 / mTickPeriod); break;
-    case '9': mDemoFastForwardTo = uint32_t(mDemo.mDemoEndUpdateCount - 5000 / mTickPeriod); break;
+    case '0': fastForwardBeforeEnd(0); break;
+    case '4': fastForwardBeforeEnd(120000); break;
+    case '5': fastForwardBeforeEnd(90000); break;
+    case '6': fastForwardBeforeEnd(60000); break;
+    case '7': fastForwardBeforeEnd(30000); break;
+    case '8': fastForwardBeforeEnd(10000); break;
+    case '9': fastForwardBeforeEnd(5000); break;
     case 'M':
     case 'm': mDemoFastForward = true; break;
     case 'N':

@@ -51,15 +51,28 @@ void LumoAppBase::CursorThreadLoop()
 {
     int lastX = 0, lastY = 0;
     while (!mShutdown) {
-        // The position the message translation last saw; reading it calls no SDL.
-        // The position the message translation last saw; reading it calls no SDL. The
-        // display only records it: the software cursor is drawn at the next present, on the
-        // main thread.
-        const plat::MousePoint mouse = plat::LastMousePoint();
-        if ((mouse.x != lastX || mouse.y != lastY) && mDDInterface) {
-            mDDInterface->SetCursorPos(mouse.x, mouse.y);
-            lastX = mouse.x;
-            lastY = mouse.y;
+        int x, y;
+        if (mDemoPlayback) {
+            x = mDemoCursorX;
+            y = mDemoCursorY;
+        } else {
+            // The position the message translation last saw; reading it calls no SDL.
+            const plat::MousePoint mouse = plat::LastMousePoint();
+            x = mouse.x;
+            y = mouse.y;
+        }
+        if (mDDInterface && mDrawCount != 0) mDDInterface->GetDrawnCursorPos(lastX, lastY);
+        if (mDDInterface && (x != lastX || y != lastY)) {
+            // The display only records the position; the software cursor is drawn at the next
+            // present, on the main thread. When none is near, one is asked for now so the
+            // cursor does not wait for the screen to change.
+            mDDInterface->SetCursorPos(x, y);
+            const int sinceDraw = int32_t(plat::TickMs() - mNextDrawTime);
+            if (sinceDraw > mFramePeriodMs + 5) {
+                if (!mSystemCursorInUse) mForcePresent = true;
+                lastX = x;
+                lastY = y;
+            }
         }
         plat::SleepMs(10);
     }

@@ -104,7 +104,6 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
-    if (mDemoRecording) mDemo.RecordDisplay(mUpdateCount, mIsWindowed, mRefreshRate);
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
@@ -141,6 +140,9 @@ void LumoAppBase::ReinitDisplay(bool, bool reinit)
 int LumoAppBase::RefreshRateFromDisplay()
 {
     if (mDDInterface) mRefreshRate = mDDInterface->GetRefreshRate();
+    mFramePeriodMs = mRefreshRate > 0 ? 1000 / mRefreshRate : mTickPeriod;
+    // Every display (re)initialisation tells a recorded demo the mode and rate in force.
+    if (mDemoRecording) mDemo.RecordDisplay(mUpdateCount, mIsWindowed, mRefreshRate);
     return mRefreshRate;
 }
 

@@ -3,13 +3,19 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/WindowMessages.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace Lumo;
 
@@ -102,6 +108,31 @@ TEST_F(WithDisplay, SharedImagesAreKeyedWithoutCaseAndPurgedAtTheNextUpdate)
     EXPECT_EQ(missing.GetDDImage(), nullptr);
 }
 
+TEST_F(WithDisplay, ARegionCopyHoldsTheSourceRectangleInANewImage)
+{
+    // Pixel i is grey 16 i + 8: drawing may round a level down, never into the next pixel's.
+    MemoryImage source;
+    uint32_t pixels[4 * 3];
+    for (uint32_t i = 0; i < 12; ++i) pixels[i] = 0xFF000000u | ((i * 16 + 8) * 0x10101u);
+    source.SetPixels(pixels, 4, 3, true);
+    const auto sourceIndices = [](DDImage& image) {
+        std::vector<int> indices;
+        const uint32_t* p = image.GetPixels();
+        for (int i = 0; i < image.GetWidth() * image.GetHeight(); ++i) indices.push_back(int(p[i] & 0xFF) / 16);
+        return indices;
+    };
+
+    std::unique_ptr<DDImage> part(app.CopyImageRegion(&source, Rect(1, 1, 2, 2)));
+    ASSERT_EQ(part->GetWidth(), 2);
+    ASSERT_EQ(part->GetHeight(), 2);
+    EXPECT_EQ(sourceIndices(*part), (std::vector<int>{5, 6, 9, 10}));
+
+    std::unique_ptr<DDImage> whole(app.WrapImageForSet(&source));
+    ASSERT_EQ(whole->GetWidth(), 4);
+    ASSERT_EQ(whole->GetHeight(), 3);
+    EXPECT_EQ(sourceIndices(*whole), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
 TEST_F(WithDisplay, DeferredWidgetsLiveUntilTheirOwnLoopDepthFlushes)
 {
     int deletions = 0;
@@ -162,6 +193,58 @@ TEST_F(WithDisplay, CustomCursorImagesAreUsedWhenSwitchedOnAndAlwaysForNumber12)
     EXPECT_EQ(plat::CurrentSystemCursor(), plat::SystemCursor::Arrow);
     EXPECT_TRUE(cursorIs(nullptr));
     app.mCursorImages[0] = app.mCursorImages[12] = nullptr;
+}
+
+TEST_F(WithDisplay, TheCursorThreadHasAMovedSoftwareCursorPresentedWithoutWaitingForAChange)
+{
+    const auto moveMouse = [this](int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = app.MainWindow()->Id();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        plat::WindowMessage message;
+        while (plat::PeekWindowMessage(message)) {
+        }
+    };
+    const auto waitFor = [](const std::atomic<bool>& flag) {
+        for (int i = 0; i < 200 && !flag; ++i) plat::SleepMs(5);
+        return flag.load();
+    };
+    app.mNextDrawTime = plat::TickMs() - 1000;  // no draw is near
+    app.mForcePresent = false;
+    app.StartCursorThread();
+
+    // The system's cursor moves by itself: nothing to present.
+    moveMouse(40, 30);
+    plat::SleepMs(60);
+    EXPECT_FALSE(app.mForcePresent);
+
+    DDImage crosshair(app.GetDisplay());
+    crosshair.Create(8, 8);
+    app.mCursorImages[12] = &crosshair;
+    app.mMouseInWindow = true;
+    app.SelectCursor(12);
+    ASSERT_FALSE(app.mSystemCursorInUse);
+    app.mForcePresent = false;
+    moveMouse(90, 70);
+    EXPECT_TRUE(waitFor(app.mForcePresent));
+
+    // Nothing on the screen changed and the last present is recent, yet the frame is shown
+    // with the cursor at its new place.
+    app.mLastBlitTime = app.mNextDrawTime = plat::TickMs();
+    EXPECT_TRUE(app.DrawFrame());
+    int x = 0, y = 0;
+    app.GetDisplay()->GetDrawnCursorPos(x, y);
+    EXPECT_EQ(x, 90);
+    EXPECT_EQ(y, 70);
+
+    app.mShutdown = true;
+    for (int i = 0; i < 200 && app.mCursorPollerActive; ++i) plat::SleepMs(5);
+    EXPECT_FALSE(app.mCursorPollerActive);
+    app.SelectCursor(0);
+    app.mCursorImages[12] = nullptr;
 }
 
 TEST_F(WithDisplay, HidingSilencesTheMusic)
@@ -254,6 +337,26 @@ TEST_F(WithDisplay, ALostDisplayIsRecoveredOncePerSecondWithoutFocusAndAtOnceWit
     EXPECT_FALSE(app.DrawFrame());
     EXPECT_FALSE(app.mRecovering);
     EXPECT_FALSE(app.mDrawPending);
+}
+
+TEST_F(WithDisplay, ARecoveredDisplayIsRecordedInTheDemo)
+{
+    app.mDemoRecording = true;
+    ASSERT_EQ(app.mDemo.mDemoData.GetDataLength(), 0u);
+    app.GetWidgetManager()->mImage = nullptr;
+    app.GetDisplay()->Cleanup();
+    app.mHasFocus = true;
+    app.RequestRedraw();  // the present fails and the display is made again
+    ASSERT_TRUE(app.GetDisplay()->IsInitialised());
+
+    app.mDemoRecording = false;
+    app.mDemoPlayback = true;
+    app.mDemo.mDemoData.RewindRead();
+    bool windowed = false;
+    int rate = -1;
+    app.mDemo.ReplayDisplay(0, windowed, rate);
+    EXPECT_TRUE(windowed);
+    EXPECT_EQ(rate, app.mRefreshRate);
 }
 
 TEST_F(WithDisplay, TheDisplayOptionRecreatesTheScreenImage)

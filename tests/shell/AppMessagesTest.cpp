@@ -295,3 +295,13 @@ TEST_F(Messages, DemoKeysSteerPlayback)
     app.WindowProc({window, WM_CHAR, 'p', 1});
     EXPECT_TRUE(app.mHalted);
 }
+
+TEST_F(Messages, ADemoJumpBeforeTheStartOfAShortDemoDoesNotFastForward)
+{
+    app.mDemoPlayback = true;
+    app.mDemo.mDemoEndUpdateCount = 3000;  // 30 seconds: "4" asks for 2 minutes before the end
+    app.WindowProc({window, WM_CHAR, '4', 1});
+    EXPECT_EQ(app.mDemoFastForwardTo, 0u);
+    app.WindowProc({window, WM_CHAR, '8', 1});
+    EXPECT_EQ(app.mDemoFastForwardTo, 2000u);
+}

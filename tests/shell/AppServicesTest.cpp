@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "shell/CommonUtils.h"
+#include "widgets/Widget.h"
 
 #include <gtest/gtest.h>
 
@@ -340,8 +341,20 @@ TEST(Lifecycle, InitStartAndAConfirmedCloseRunTheWholeApplication)
             // After a few updates the player closes the window and says yes.
             if (mUpdateCount == 5) plat::PostWindowMessage({MainWindow()->Id(), plat::WM_CLOSE, 0, 0});
         }
-        int AskExitConfirmation(const std::string&, const std::string&) override { return 1000; }
+        // The confirmation gives up a widget in the deferred-message pass, where no timing
+        // step follows to delete it.
+        int AskExitConfirmation(const std::string&, const std::string&) override
+        {
+            DeferWidgetDelete(new Abandoned(abandonedDeleted));
+            return 1000;
+        }
         void AfterMainLoopHook() override { afterLoop = true; }
+        struct Abandoned : Widget {
+            explicit Abandoned(bool& deleted) : mDeleted(deleted) {}
+            ~Abandoned() override { mDeleted = true; }
+            bool& mDeleted;
+        };
+        bool abandonedDeleted = false;
         std::atomic<bool> loaded{false};
         bool completedOnMain = false;
         bool afterLoop = false;
@@ -357,6 +370,7 @@ TEST(Lifecycle, InitStartAndAConfirmedCloseRunTheWholeApplication)
     EXPECT_TRUE(app.loaded);
     EXPECT_TRUE(app.completedOnMain);
     EXPECT_TRUE(app.afterLoop);
+    EXPECT_TRUE(app.abandonedDeleted);  // deleted when the loop ended, not left to the destructor
     EXPECT_FALSE(app.mCursorPollerActive);
     EXPECT_GE(app.mUpdateCount, 5u);
 }
