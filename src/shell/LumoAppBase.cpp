@@ -264,8 +264,17 @@ void LumoAppBase::PostFatalError(const std::string& text, int status)
     mFatalPending = true;
 }
 
-void LumoAppBase::TakeFatalErrorFromOtherThread()
+void LumoAppBase::TakeFailuresFromOtherThreads()
 {
+    if (mMessagesPending) {
+        std::vector<std::string> texts;
+        {
+            std::lock_guard<std::mutex> lock(mFatalLock);
+            texts.swap(mHandedOverMessages);
+            mMessagesPending = false;
+        }
+        for (const std::string& text : texts) ShowFatalPopup(text);
+    }
     if (!mFatalPending) return;
     std::string text;
     int status;
@@ -300,9 +309,14 @@ void LumoAppBase::ReportResourceError(bool exitAfter)
         PostFatalError(text, 0);
         return;
     }
-    // Only the main thread shows a message box; another thread's message waits for it.
-    if (OnMainThread()) ShowFatalPopup(text);
-    else plat::DebugOutput(text + "\n");
+    if (OnMainThread()) {
+        ShowFatalPopup(text);
+        return;
+    }
+    // Only the main thread shows a message box; it does at its next timing step.
+    std::lock_guard<std::mutex> lock(mFatalLock);
+    mHandedOverMessages.push_back(text);
+    mMessagesPending = true;
 }
 
 void LumoAppBase::PutTextOnClipboard(const std::string& text)

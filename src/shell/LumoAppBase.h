@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace plat {
 class Mixer;
@@ -454,7 +455,9 @@ protected:
     // The destructor's clean-up: every open dialog out of the tree and deleted.
     void RemoveAllDialogs();
     bool OnMainThread() const;
-    void TakeFatalErrorFromOtherThread();
+    // Shows the messages and the failure other threads handed over; the failure ends the
+    // program.
+    void TakeFailuresFromOtherThreads();
     void ApplyQueuedMessage(const plat::WindowMessage& message);
     void RunCloseConfirmation();
     void HandleDemoKey(char c);
@@ -488,6 +491,8 @@ protected:
     std::string mFatalText;
     int mFatalStatus = 0;
     std::atomic<bool> mFatalPending{false};
+    std::vector<std::string> mHandedOverMessages;
+    std::atomic<bool> mMessagesPending{false};
 
     // Screensaver-mode input check.
     bool mSaverCheckDone = false;

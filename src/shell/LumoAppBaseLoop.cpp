@@ -118,7 +118,7 @@ void LumoAppBase::TimingPeriods(bool vsyncMode, double& period, double& updatesP
 
 bool LumoAppBase::RunTimedStep(bool allowSleep)
 {
-    TakeFatalErrorFromOtherThread();
+    TakeFailuresFromOtherThreads();
     if (mShutdownRequested) Shutdown();
 
     const bool vsync = IsVsyncStep();

@@ -29,7 +29,7 @@ void LumoAppBase::WaitForLoadingThread()
     while (mLoaderStarted && !mLoadingThreadDone) plat::SleepMs(20);
     if (mLoadingThread.joinable()) mLoadingThread.join();
     // A failure the loading thread handed over after the loop ended is reported here.
-    if (OnMainThread()) TakeFatalErrorFromOtherThread();
+    if (OnMainThread()) TakeFailuresFromOtherThreads();
 }
 
 double LumoAppBase::LoadingProgress()

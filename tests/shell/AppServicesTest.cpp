@@ -3,6 +3,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
+#include "resources/ResourceManager.h"
 #include "shell/CommonUtils.h"
 #include "widgets/Widget.h"
 
@@ -242,6 +243,36 @@ TEST(LoadingThread, WithoutTheLoaderProgressStaysZero)
     app.mLoadTaskTotal = 10;
     app.mLoadTasksDone = 5;
     EXPECT_EQ(app.LoadingProgress(), 0.0);
+}
+
+TEST(LoadingThread, AResourceErrorOnTheLoadingThreadIsShownByTheMainThread)
+{
+    class ReportingApp : public LumoAppBase {
+    public:
+        void BackgroundLoad() override
+        {
+            if (!GetResourceManager()->ReadManifest("properties/none_such.xml")) ReportResourceError(false);
+        }
+        void ShowFatalPopup(const std::string& text) override
+        {
+            shown.push_back(text);
+            shownOnMain = std::this_thread::get_id() == mMainThreadId.load();
+        }
+        std::vector<std::string> shown;
+        bool shownOnMain = false;
+    } app;
+    app.mMainThreadId = std::this_thread::get_id();
+    app.StartLoadingThread();
+    while (!app.mLoadingThreadDone) plat::SleepMs(5);
+    EXPECT_TRUE(app.shown.empty());
+    app.RunTimedStep(false);
+    ASSERT_EQ(app.shown.size(), 1u);
+    EXPECT_EQ(app.shown[0], app.GetResourceManager()->GetErrorMessage());
+    EXPECT_FALSE(app.shown[0].empty());
+    EXPECT_TRUE(app.shownOnMain);
+    app.RunTimedStep(false);
+    EXPECT_EQ(app.shown.size(), 1u);  // shown once
+    app.WaitForLoadingThread();
 }
 
 TEST(LoadingThreadDeathTest, AFailureOnTheLoadingThreadEndsTheProgramFromTheMainThread)

@@ -27,17 +27,22 @@ protected:
     }
 
     // Starts the program with its own data folders; its debug output goes to logName.
-    pid_t Start(const std::string& logName)
+    // pathFront goes before the search path.
+    pid_t Start(const std::string& logName, const std::string& program = kProgram, const std::string& pathFront = "")
     {
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
             setenv("TORVANEL_DEBUG", "1", 1);
+            if (!pathFront.empty()) {
+                const char* path = getenv("PATH");
+                setenv("PATH", (pathFront + ":" + (path ? path : "")).c_str(), 1);
+            }
             const std::string log = folder + "/" + logName;
             if (!freopen(log.c_str(), "w", stderr)) _exit(101);
             if (chdir(folder.c_str()) != 0) _exit(102);
-            execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
             _exit(103);
         }
         return pid;
@@ -98,4 +103,41 @@ TEST_F(ProgramRun, RunsIdleCheaplyAndShutsDownCleanlyWhenTheSessionEnds)
     // the whole two seconds.
     RecordProperty("cpu_seconds", std::to_string(cpu));
     EXPECT_LT(cpu, 1.0);
+}
+
+TEST_F(ProgramRun, AtExitOnlyTheWebAddressOfThePlayShortcutBesideTheProgramIsOpened)
+{
+    namespace fs = std::filesystem;
+    // The program in a folder of its own, with its shortcut and a stand-in browser launcher
+    // that notes what it was asked to open.
+    const std::string programDir = folder + "/program";
+    fs::create_directories(programDir);
+    fs::create_directories(folder + "/bin");
+    fs::copy_file(kProgram, programDir + "/torvanel");
+    std::ofstream(programDir + "/play.url") << "[InternetShortcut]\r\nURL=https://example.invalid/play\r\n";
+    fs::create_directories(folder + "/fscommand");
+    const std::string opened = folder + "/opened.txt";
+    {
+        std::ofstream launcher(folder + "/bin/xdg-open");
+        launcher << "#!/bin/sh\necho \"$@\" >> '" << opened << "'\n";
+    }
+    fs::permissions(folder + "/bin/xdg-open", fs::perms::owner_all);
+    {
+        // A program in the current folder where the original looked for one is never started.
+        std::ofstream program(folder + "/fscommand/vorun.exe");
+        program << "#!/bin/sh\ntouch '" << folder << "/fscommand-ran'\n";
+    }
+    fs::permissions(folder + "/fscommand/vorun.exe", fs::perms::owner_all);
+
+    const pid_t pid = Start("shortcut.log", programDir + "/torvanel", folder + "/bin");
+    ASSERT_GT(pid, 0);
+    usleep(1000000);
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitFor(pid, 5000), 0);
+    for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);  // the launcher runs on its own
+    std::ifstream in(opened);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "https://example.invalid/play");
+    EXPECT_FALSE(fs::exists(folder + "/fscommand-ran"));
 }
