@@ -1,5 +1,6 @@
 #include "audio/SoundFile.h"
 
+#include "resources/FolderPath.h"
 #include "resources/PakFile.h"
 #include "shell/CommonUtils.h"
 
@@ -186,7 +187,8 @@ bool GetFileWriteTime(const std::string& path, uint64_t& fileTime)
 {
     fileTime = 0;
     struct stat info;
-    if (stat(SystemPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Found the way the readers find it, so a name in another letter case has its time too.
+    if (stat(LocateFolderFile(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // 100-nanosecond intervals since 1601-01-01.
     fileTime = uint64_t(info.st_mtim.tv_sec) * 10000000u + uint64_t(info.st_mtim.tv_nsec) / 100u +
