@@ -198,6 +198,20 @@ TEST(BassMusic, ModulesMustOpenThroughTheFileFunctions)
     EXPECT_FALSE(silent.LoadSong(1, "theme.mod"));
 }
 
+TEST(BassMusic, SongsNamedInAnotherLetterCaseLoadInBothPlayers)
+{
+    AudioScratch scratch("audio");
+    WriteTune(scratch, "Tunes/Theme.ogg");
+    scratch.Write("Tunes/Theme.mod", std::string(reinterpret_cast<const char*>(fixtures::TinyModule().data()),
+                                                 fixtures::TinyModule().size()));
+    auto mixer = plat::Mixer::CreateOffline();
+    Lumo::BassMusicInterface bass(mixer);
+    EXPECT_TRUE(bass.LoadSong(1, "tunes\\THEME.ogg"));
+    EXPECT_TRUE(bass.LoadSong(2, "tunes\\THEME.mod"));
+    Lumo::FModMusicInterface fmod(mixer);
+    EXPECT_TRUE(fmod.LoadSong(1, "tunes\\THEME.mod"));
+}
+
 TEST(FModMusic, SampleSongIsDecodedOnceIntoItsCache)
 {
     AudioScratch scratch("audio");
