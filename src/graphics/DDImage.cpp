@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/Color.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/DDInterface.h"
 #include "graphics/DisplayHost.h"
 
@@ -107,13 +108,13 @@ bool DDImage::IsImageD3DTarget(Image* image)
 
 bool DDImage::IsD3DTarget() const
 {
-    return mDisplay->Is3DEnabled() && mSurface && mSurface.get() == mDisplay->GetDrawSurface();
+    return mDisplay->Draws3D() && mSurface && mSurface.get() == mDisplay->GetDrawSurface();
 }
 
 bool DDImage::SurfaceTest(bool cursorExempt) const
 {
     return !mNoSoftwareDraw && !mHasTranslucent && (!mHasTransparent || mKeyByFirstPixel) &&
-           (!mDisplay->Is3DEnabled() || (cursorExempt && mDisplay->IsCursorImage(this)));
+           (!mDisplay->Draws3D() || (cursorExempt && mDisplay->IsCursorImage(this)));
 }
 
 plat::Surface* DDImage::GetSurface()
@@ -339,9 +340,20 @@ bool DDImage::OnLockedSurface(Kernel kernel)
 
 // ---- Rectangles and lines ----
 
+bool DDImage::FillPolygon(const Point* points, int numPoints, const Rect* clipRect, const Color& color, int drawMode,
+                          int offsetX, int offsetY, int)
+{
+    if (!IsD3DTarget()) return false;
+    mDisplay->GetD3D()->FillPoly(points, numPoints, clipRect, color, drawMode, offsetX, offsetY);
+    return true;
+}
+
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->FillRect(rect, color, drawMode);
+        return;
+    }
     RecomputeTransAlpha();
     if (!SurfaceTest() || !GetSurface()) {
         MemoryImage::FillRect(rect, color, drawMode);
@@ -374,8 +386,11 @@ bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
-    if (mNoSoftwareDraw || mHasTransparent || mHasTranslucent || mDisplay->Is3DEnabled() || !GetSurface()) {
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
+    if (mNoSoftwareDraw || mHasTransparent || mHasTranslucent || mDisplay->Draws3D() || !GetSurface()) {
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
@@ -400,8 +415,11 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
 
 void DDImage::DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
-    if (mNoSoftwareDraw || mHasTransparent || mHasTranslucent || mDisplay->Is3DEnabled() || !GetSurface()) {
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
+    if (mNoSoftwareDraw || mHasTransparent || mHasTranslucent || mDisplay->Draws3D() || !GetSurface()) {
         MemoryImage::DrawLineSmooth(x1, y1, x2, y2, color, drawMode);
         return;
     }
@@ -439,12 +457,34 @@ bool DDImage::NormalDrawLineSmooth(double x1, double y1, double x2, double y2, c
 
 // ---- Spans ----
 
-void DDImage::FillSpansWithCoverage(const CoverageSpan* spans, int numSpans, const Color& color, int,
+void DDImage::FillSpansWithCoverage(const CoverageSpan* spans, int numSpans, const Color& color, int drawMode,
                                     const uint8_t* coverage, int coverageX, int coverageY, int coveragePitch,
-                                    int)
+                                    int extra)
 {
     if (numSpans == 0) return;
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        // The spans are filled into a temporary image over their bounding box, which is
+        // then drawn like any image. The spans are rewritten relative to the box.
+        int minX = spans[0].mX, minY = spans[0].mY, maxX = spans[0].mX + spans[0].mWidth - 1, maxY = spans[0].mY;
+        for (int i = 1; i < numSpans; ++i) {
+            minX = std::min(minX, spans[i].mX);
+            minY = std::min(minY, spans[i].mY);
+            maxX = std::max(maxX, spans[i].mX + spans[i].mWidth - 1);
+            maxY = std::max(maxY, spans[i].mY);
+        }
+        auto* relative = const_cast<CoverageSpan*>(spans);
+        for (int i = 0; i < numSpans; ++i) {
+            relative[i].mX -= minX;
+            relative[i].mY -= minY;
+        }
+        MemoryImage temporary;
+        temporary.Create(maxX - minX + 1, maxY - minY + 1);
+        std::fill_n(temporary.GetPixels(), temporary.PixelCount(), 0u);
+        temporary.FillSpansWithCoverage(spans, numSpans, color, drawMode, coverage, coverageX - minX,
+                                        coverageY - minY, coveragePitch, extra);
+        CopyImage(&temporary, minX, minY, Rect(0, 0, temporary.mWidth, temporary.mHeight), gColorWhite, drawMode);
+        return;
+    }
     const bool drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
         for (int i = 0; i < numSpans; ++i)
             SurfaceKernels::FillCoverageSpan(s, spans[i].mY, spans[i].mX, spans[i].mWidth, ToRgba(color), coverage,
@@ -459,7 +499,12 @@ void DDImage::CopyImage(Image* image, int x, int y, const Rect& srcRect, const C
 {
     image->mDrawn = true;
     RecomputeTransAlpha();
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        // The draw surface is the device's render target here, so even an opaque white
+        // copy that DirectDraw could make goes through the device.
+        mDisplay->GetD3D()->CopyImage(image, float(x), float(y), srcRect, color, drawMode, false);
+        return;
+    }
     if (!SurfaceTest(true) || !GetSurface()) {
         MemoryImage::CopyImage(image, x, y, srcRect, color, drawMode);
         return;
@@ -475,7 +520,10 @@ void DDImage::CopyImage(Image* image, int x, int y, const Rect& srcRect, const C
 void DDImage::CopyImageFlipped(Image* image, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     RecomputeTransAlpha();
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->CopyImageFlipped(image, float(x), float(y), srcRect, color, drawMode, false);
+        return;
+    }
     bool drawn = true;
     if (drawMode == 0)
         drawn = CopyNormalFlipped(image, x, y, srcRect, color);
@@ -572,7 +620,15 @@ void DDImage::CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRe
                                const Color& color, int drawMode)
 {
     image->mDrawn = true;
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        const FRect placed(x, y, srcRect.mWidth, srcRect.mHeight);
+        const FRect inside = placed.Intersection(FRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
+        if (inside.mWidth == placed.mWidth && inside.mHeight == placed.mHeight)
+            mDisplay->GetD3D()->CopyImage(image, x, y, srcRect, color, drawMode, true);
+        else if (inside.mWidth != 0 && inside.mHeight != 0)
+            mDisplay->GetD3D()->CopyImageAtFloat(image, x, y, srcRect, &clipRect, color, drawMode);
+        return;
+    }
     CopyImageRotated(image, x, y, srcRect, clipRect, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
@@ -582,7 +638,10 @@ void DDImage::CopyImageRotated(Image* image, float x, float y, const Rect& srcRe
     image->mDrawn = true;
     if (mNoReadBack) return;
     RecomputeTransAlpha();
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->CopyImageRotated(image, x, y, clipRect, color, drawMode, angle, centerX, centerY, srcRect);
+        return;
+    }
     if (!SurfaceTest() || !GetSurface()) {
         MemoryImage::CopyImageRotated(image, x, y, srcRect, clipRect, color, drawMode, angle, centerX, centerY);
         return;
@@ -621,12 +680,15 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
 {
     image->mDrawn = true;
     RecomputeTransAlpha();
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
+        return;
+    }
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClip(srcRect, clipRect, destRect, from, to)) return;
     if (!fastStretch) {
-        if (mNoSoftwareDraw || mHasTranslucent || mHasTransparent || mDisplay->Is3DEnabled() || !GetSurface()) {
+        if (mNoSoftwareDraw || mHasTranslucent || mHasTransparent || mDisplay->Draws3D() || !GetSurface()) {
             MemoryImage::CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
             return;
         }
@@ -657,11 +719,14 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
 }
 
 void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, const Rect& srcRect,
-                                        const Rect& clipRect, const Color& color, int drawMode, bool)
+                                        const Rect& clipRect, const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
     RecomputeTransAlpha();
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
+        return;
+    }
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClipMirror(srcRect, clipRect, destRect, from, to)) return;
@@ -690,7 +755,10 @@ void DDImage::CopyImageTransformed(Image* image, float x, float y, const Matrix3
                                    const Color& color, int drawMode, const Rect& srcRect, bool linearBlend)
 {
     image->mDrawn = true;
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->BltTransformed(image, &clipRect, color, drawMode, srcRect, matrix, linearBlend, x, y, true);
+        return;
+    }
     auto* source = dynamic_cast<MemoryImage*>(image);
     const bool drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
         const int code = SurfaceFormatCode(s.format);
@@ -706,7 +774,11 @@ void DDImage::DrawTexturedTriangles(Image* texture, const TriVertex* vertices, i
                                     float offsetY, bool linearBlend)
 {
     texture->mDrawn = true;
-    if (IsD3DTarget()) return;  // drawn by the Direct3D layer
+    if (IsD3DTarget()) {
+        mDisplay->GetD3D()->BltTriangles(vertices, numTriangles, color, drawMode, texture, offsetX, offsetY,
+                                         linearBlend);
+        return;
+    }
     auto* source = dynamic_cast<MemoryImage*>(texture);
     const bool drawn = OnLockedSurface([&](const plat::LockedPixels& s) {
         const int code = SurfaceFormatCode(s.format);

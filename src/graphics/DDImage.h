@@ -38,6 +38,8 @@ public:
     void DeleteSurface();
     void DeleteSoftwareBuffers();
 
+    bool FillPolygon(const Point* points, int numPoints, const Rect* clipRect, const Color& color, int drawMode,
+                     int offsetX, int offsetY, int extra) override;
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     void DrawLineSmooth(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;

@@ -1,6 +1,8 @@
 #include "graphics/DDInterface.h"
 
 #include "graphics/Color.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/DisplayHost.h"
 #include "graphics/Graphics.h"
@@ -38,14 +40,41 @@ std::string DDInterface::ResultToString(int result)
 }
 
 DDInterface::DDInterface(DisplayHost* app)
-    : mApp(app), mChannelTables(std::make_unique<SurfaceKernels::ChannelTables>(plat::PixelFormat{}))
+    : mApp(app), mD3D(std::make_unique<D3DInterface>()),
+      mChannelTables(std::make_unique<SurfaceKernels::ChannelTables>(plat::PixelFormat{}))
 {
 }
 
 DDInterface::~DDInterface()
 {
     Cleanup();
+    mD3D.reset();
+    mTester.reset();
 }
+
+void DDInterface::Set3DEnabled(bool enabled)
+{
+    m3DEnabled = enabled;
+    if (mDrawSurface) mDrawSurface->AttachRenderTarget(Draws3D() ? mD3D->GetDevice() : nullptr);
+}
+
+bool DDInterface::Draws3D() const { return m3DEnabled && mD3D && mD3D->HasDevice(); }
+
+bool DDInterface::Test3D(plat::Window*)
+{
+    if (mTester || (!mApp->mWant3DTest && !mApp->mAutoEnable3D)) return false;
+    mTester = std::make_unique<D3DTester>(mApp);
+    mTester->SetVidMemoryConstraints(mApp->mMinVidMemory, mApp->mRecVidMemory);
+    mTester->TestD3D(GetDeviceFactory());
+    const bool failed = !mTester->GetFailureReason().empty(), warned = !mTester->GetWarning().empty();
+    if (mApp->mAutoEnable3D && !failed && !warned) m3DEnabled = true;
+    if (failed) m3DEnabled = false;
+    if (mTester->IsFreshResult() && (failed || warned)) m3DEnabled = false;
+    m3DRefused = !m3DEnabled;
+    return true;
+}
+
+void DDInterface::Remove3DData(MemoryImage* image) { mD3D->RemoveMemoryImage(image); }
 
 bool DDInterface::GotDXError(plat::HResult hr, const char* operation)
 {
@@ -111,9 +140,7 @@ int DDInterface::Init(plat::Window* window, bool windowed)
 {
     CriticalLockGuard guard(mLock);
     mInitialised = false;
-    // The 3-D route needs the Direct3D layer, which this build does not have: drawing goes
-    // through the surface kernels and the software image.
-    m3DEnabled = false;
+    m3DEnabled = !m3DRefused;
     Cleanup();
 
     mWindow = window;
@@ -177,6 +204,8 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     std::string presenterError;
     mPresenter = plat::Presenter::Create(*window, mDrawWidth, mDrawHeight, format, presenterError);
     if (!mPresenter) return Fail(RESULT_SURFACE_FAIL, plat::DDERR_NODIRECTDRAWHW, primaryOp);
+    // The test needs the renderer, which comes with the presenter.
+    Test3D(window);
     mPrimary = std::make_shared<plat::Surface>(mDrawWidth, mDrawHeight, format);
 
     plat::HResult hr = CreateSurface({mDrawWidth, mDrawHeight, m3DEnabled}, mDrawSurface);
@@ -211,6 +240,13 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     mChannelTables = std::make_unique<SurfaceKernels::ChannelTables>(format);
 
     CreateScreenImage(mScreenInVideoMemory);
+    if (m3DEnabled) {
+        if (!mD3D->Init(this)) {
+            mErrorText = "3D init error: " + g3DErrorText;
+            return RESULT_3D_FAIL;
+        }
+        mDrawSurface->AttachRenderTarget(mD3D->GetDevice());
+    }
     ++mInitCount;
     mInitialised = true;
     return RESULT_OK;
@@ -234,6 +270,7 @@ void DDInterface::Cleanup()
 {
     CriticalLockGuard guard(mLock);
     mInitialised = false;
+    mD3D->Cleanup();
     mOldCursorImage.reset();
     mNewCursorImage.reset();
     mOldCursorArea.reset();
@@ -324,6 +361,24 @@ bool DDInterface::Redraw(const Rect* rect)
 {
     CriticalLockGuard guard(mLock);
     if (!mInitialised) return false;
+    if (m3DEnabled) {
+        // A failure while drawing turns the 3-D route off; the caller sees the failed
+        // present and sets the display up again.
+        if (!g3DErrorText.empty()) {
+            m3DRefused = true;
+            Set3DEnabled(false);
+            return false;
+        }
+        mD3D->EndSceneIfOpen();
+    }
+    if (!Draws3D()) {
+        gViewHeight = float(mDrawHeight);
+        gViewScale = 1.0f;
+    }
+    // Locking the 3-D target reads its pixels back into the draw surface.
+    plat::LockedPixels locked;
+    plat::HResult hr = mDrawSurface->Lock(locked);
+    if (hr == plat::DD_OK) mDrawSurface->Unlock();
     const Rect whole(0, 0, mDrawWidth, mDrawHeight);
     const Rect part = rect ? rect->Intersection(whole) : mPresentationRect;
     const plat::SurfaceRect partRect = ToSurfaceRect(part);
@@ -332,8 +387,7 @@ bool DDInterface::Redraw(const Rect* rect)
     // The primary keeps the last frame outside a partial redraw, so the cursor drawn over it
     // is taken away first and drawn again at the latest position afterwards.
     RestoreCursorArea(*mPrimary);
-    plat::HResult hr = plat::DD_OK;
-    if (part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
+    if (hr == plat::DD_OK && part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
     mDrawnCursorX = mRequestedCursorX;
     mDrawnCursorY = mRequestedCursorY;
     if (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup)) DrawCursor(*mPrimary);

@@ -20,9 +20,12 @@
 
 namespace Lumo {
 
+class D3DInterface;
+class D3DTester;
 class DDImage;
 class DisplayHost;
 class Image;
+class MemoryImage;
 
 // True when the primary surface has blue mask < green mask < red mask. Written by every
 // surface creation (under the display's lock), read by the surface kernels.
@@ -50,6 +53,7 @@ public:
         RESULT_EXCLUSIVE_FAIL = 4,
         RESULT_DISPCHANGE_FAIL = 5,
         RESULT_INVALID_COLORDEPTH = 6,
+        RESULT_3D_FAIL = 7,  // named "RESULT_UNKNOWN"
     };
     static std::string ResultToString(int result);
 
@@ -71,12 +75,16 @@ public:
     bool Redraw(const Rect* rect);
 
     bool GotDXError(plat::HResult hr, const char* operation);
+    // Runs the 3-D capability test once per display; false when it did not run.
+    bool Test3D(plat::Window* window);
     plat::HResult CreateSurface(const SurfaceDesc& desc, std::shared_ptr<plat::Surface>& out);
     void CreateScreenImage(bool videoMemory);
 
     DDImage* GetScreenImage() const { return mScreenImage.get(); }
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
+    // Drops the image's textures.
+    void Remove3DData(MemoryImage* image);
 
     // The cursor thread records positions only; the next Redraw draws the cursor there.
     bool SetCursorImage(Image* image);
@@ -90,7 +98,15 @@ public:
     bool IsInitialised() const { return mInitialised; }
     bool IsWindowed() const { return mWindowed; }
     bool Is3DEnabled() const { return m3DEnabled; }
-    void Set3DEnabled(bool enabled) { m3DEnabled = enabled; }
+    void Set3DEnabled(bool enabled);
+    // 3-D is on and a device exists to draw with: the draw surface is the 3-D target.
+    bool Draws3D() const;
+    D3DInterface* GetD3D() const { return mD3D.get(); }
+    D3DTester* GetTester() const { return mTester.get(); }
+    plat::Window* GetWindow() const { return mWindow; }
+    plat::DeviceFactory3D* GetDeviceFactory() const { return mPresenter ? &mPresenter->Devices() : nullptr; }
+    int GetDrawWidth() const { return mDrawWidth; }
+    int GetDrawHeight() const { return mDrawHeight; }
     int GetRefreshRate() const { return mRefreshRate; }
     int GetFrameMilliseconds() const { return mFrameMs; }
     int GetInitCount() const { return mInitCount; }
@@ -113,7 +129,11 @@ private:
     int Fail(int result, plat::HResult hr, const char* operation);
 
     DisplayHost* mApp;
+    std::unique_ptr<D3DInterface> mD3D;
+    std::unique_ptr<D3DTester> mTester;
     bool m3DEnabled = false;
+    // The capability test or a failure while drawing turned 3-D off; set-ups keep it off.
+    bool m3DRefused = false;
     CriticalLock mLock;
     plat::Window* mWindow = nullptr;
     std::unique_ptr<plat::Presenter> mPresenter;

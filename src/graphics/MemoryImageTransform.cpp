@@ -27,7 +27,9 @@ bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& srcRect, const 
         minY = std::min(minY, Y);
         maxY = std::max(maxY, Y);
     }
-    const FRect box = FRect(minX, minY, double(maxX) - minX, double(maxY) - minY)
+    // The extents are float differences, as the corners are.
+    const float width = maxX - minX, height = maxY - minY;
+    const FRect box = FRect(minX, minY, width, height)
                           .Intersection(FRect(clipRect.mX, clipRect.mY, clipRect.mWidth,
                                               clipRect.mHeight));
     if (!(box.mWidth > 0 && box.mHeight > 0)) return false;

@@ -1,5 +1,7 @@
 #include "platform/Presenter.h"
 
+#include "platform/SdlDevice3D.h"
+
 #include <SDL.h>
 
 namespace plat {
@@ -9,21 +11,12 @@ namespace {
 SDL_Renderer* Renderer(void* p) { return static_cast<SDL_Renderer*>(p); }
 SDL_Texture* Texture(void* p) { return static_cast<SDL_Texture*>(p); }
 
-Uint32 SdlFormat(const PixelFormat& f)
-{
-    if (f == kFormat565) return SDL_PIXELFORMAT_RGB565;
-    if (f == kFormat555) return SDL_PIXELFORMAT_RGB555;
-    if (f == kFormatRgb32) return SDL_PIXELFORMAT_RGB888;
-    if (f == kFormatBgr32) return SDL_PIXELFORMAT_BGR888;
-    return SDL_PIXELFORMAT_UNKNOWN;
-}
-
 // 16-bit surfaces are widened into a 32-bit texture here, by bit replication (a channel at
 // its maximum becomes 255), so the picture does not depend on how a driver or a converter
 // expands 5- and 6-bit channels.
 Uint32 TextureFormat(const PixelFormat& f)
 {
-    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlFormat(f);
+    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlSurfaceFormat(f);
 }
 
 void Widen16(const Surface& surface, uint8_t* texels, int pitch)
@@ -67,7 +60,7 @@ std::unique_ptr<Presenter> Presenter::Create(Window& window, int width, int heig
                                              std::string& error)
 {
     const Uint32 textureFormat = TextureFormat(format);
-    if (SdlFormat(format) == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) {
+    if (SdlSurfaceFormat(format) == SDL_PIXELFORMAT_UNKNOWN || width <= 0 || height <= 0) {
         error = "no texture form for this surface";
         return nullptr;
     }
@@ -89,6 +82,12 @@ std::unique_ptr<Presenter> Presenter::Create(Window& window, int width, int heig
     return std::unique_ptr<Presenter>(new Presenter(renderer, texture, width, height, format));
 }
 
+Presenter::Presenter(void* renderer, void* texture, int width, int height, PixelFormat format)
+    : mRenderer(renderer), mTexture(texture), mWidth(width), mHeight(height), mFormat(format),
+      mDevices(MakeSdlDeviceFactory(renderer))
+{
+}
+
 Presenter::~Presenter()
 {
     SDL_DestroyTexture(Texture(mTexture));
@@ -97,6 +96,8 @@ Presenter::~Presenter()
 bool Presenter::DrawFrame()
 {
     SDL_Renderer* r = Renderer(mRenderer);
+    // A 3-D device may have left its render target bound.
+    if (SDL_GetRenderTarget(r) && SDL_SetRenderTarget(r, nullptr) != 0) return false;
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return false;
     const SurfaceRect fit = LetterboxRect(outW, outH, mWidth, mHeight);
@@ -129,7 +130,7 @@ bool Presenter::ReadBack(std::vector<uint32_t>& pixels, int& width, int& height)
     // The presented buffer is gone after the swap; drawing the same texture again gives
     // the same picture in the back buffer, which can be read.
     SDL_Renderer* r = Renderer(mRenderer);
-    if (SDL_GetRendererOutputSize(r, &width, &height) != 0 || !DrawFrame()) return false;
+    if (!DrawFrame() || SDL_GetRendererOutputSize(r, &width, &height) != 0) return false;
     pixels.assign(size_t(width) * size_t(height), 0);
     return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
 }

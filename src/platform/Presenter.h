@@ -2,6 +2,7 @@
 // texture of the same format, which is drawn scaled to fit the window with black bars
 // (letterboxed). Main thread only, like every SDL call.
 #pragma once
+#include "platform/Device3D.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
 
@@ -29,10 +30,11 @@ public:
     bool Present(const Surface& surface);
     // The window's pixels as last presented, 0xAARRGGBB, row by row; false on failure.
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height);
+    // Direct3D stand-in devices on the same renderer.
+    DeviceFactory3D& Devices() { return *mDevices; }
 
 private:
-    Presenter(void* renderer, void* texture, int width, int height, PixelFormat format)
-        : mRenderer(renderer), mTexture(texture), mWidth(width), mHeight(height), mFormat(format) {}
+    Presenter(void* renderer, void* texture, int width, int height, PixelFormat format);
     bool DrawFrame();
 
     void* mRenderer;
@@ -40,6 +42,7 @@ private:
     int mWidth;
     int mHeight;
     PixelFormat mFormat;
+    std::unique_ptr<DeviceFactory3D> mDevices;
 };
 
 }  // namespace plat

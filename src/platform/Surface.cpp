@@ -1,5 +1,7 @@
 #include "platform/Surface.h"
 
+#include "platform/Device3D.h"
+
 #include <cstring>
 
 namespace plat {
@@ -62,6 +64,10 @@ HResult Surface::Lock(LockedPixels& out)
 {
     if (!Valid()) return DDERR_INVALIDPIXELFORMAT;
     if (mLocked) return DDERR_SURFACEBUSY;
+    if (mRenderTarget) {
+        const HResult hr = mRenderTarget->ReadTarget(mFormat, mBits.data(), mPitch);
+        if (hr != DD_OK) return hr;
+    }
     mLocked = true;
     out.bits = mBits.data();
     out.pitch = mPitch;

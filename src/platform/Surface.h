@@ -9,6 +9,7 @@
 
 namespace plat {
 
+class Device3D;
 using HResult = int32_t;
 
 constexpr HResult DD_OK = 0;
@@ -70,8 +71,12 @@ public:
     int32_t Pitch() const { return mPitch; }
     bool IsLocked() const { return mLocked; }
 
-    // One lock at a time; a second lock fails with DDERR_SURFACEBUSY.
+    // One lock at a time; a second lock fails with DDERR_SURFACEBUSY. A surface that is a
+    // device's render target reads the target's pixels back first.
     HResult Lock(LockedPixels& out);
+    // Makes the surface stand for the device's render target (null: a plain surface again).
+    void AttachRenderTarget(Device3D* device) { mRenderTarget = device; }
+    bool IsRenderTarget() const { return mRenderTarget != nullptr; }
     HResult Unlock();
 
     // Source colour key: a source pixel p is transparent when (p & colour mask) == key.
@@ -104,6 +109,7 @@ private:
     std::vector<uint8_t> mBits;
     bool mLocked = false;
     std::optional<uint32_t> mColorKey;
+    Device3D* mRenderTarget = nullptr;
 };
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include "audio/FModMusicInterface.h"
 #include "audio/MusicInterface.h"
 #include "graphics/DDImage.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
@@ -413,8 +414,15 @@ void LumoAppBase::ForgetMemoryImage(MemoryImage* image)
 
 NativeDisplay* LumoAppBase::GetNativeDisplay() { return mDDInterface.get(); }
 
-// Without the Direct3D layer images keep no texture data on the display.
-void LumoAppBase::RemoveImage3DData(MemoryImage*) {}
+void LumoAppBase::RemoveImage3DData(MemoryImage* image)
+{
+    if (mDDInterface) mDDInterface->Remove3DData(image);
+}
+
+bool LumoAppBase::ReadTexturePixels(MemoryImage* image)
+{
+    return mDDInterface && mDDInterface->GetD3D()->ReadBackPixels(image);
+}
 
 void LumoAppBase::RecommitImages()
 {

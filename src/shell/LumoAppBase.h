@@ -88,7 +88,7 @@ public:
     virtual void SaveSettingsToRegistry();
     virtual void LoadSettingsFromRegistry();
     bool WriteRegValue(const std::string& name, uint32_t type, const std::string& bytes);
-    bool WriteRegString(const std::string& name, const std::string& text);
+    bool WriteRegString(const std::string& name, const std::string& text) override;
     bool WriteRegInt(const std::string& name, int32_t value);
     bool WriteRegBool(const std::string& name, bool value);
     bool ReadRegValue(const std::string& name, uint32_t& type, std::string& bytes, size_t capacity);
@@ -160,8 +160,8 @@ public:
     // Where synchronised operations stand in the demo run.
     DemoSync DemoNow();
     void ReplaySyncBuffer(Buffer& buffer) { Lumo::ReplaySyncBuffer(DemoNow(), buffer); }
-    void ReplaySyncString(std::string& text) { Lumo::ReplaySyncString(DemoNow(), text); }
-    void ReplaySyncBool(bool& value) { Lumo::ReplaySyncBool(DemoNow(), value); }
+    void ReplaySyncString(std::string& text) override { Lumo::ReplaySyncString(DemoNow(), text); }
+    void ReplaySyncBool(bool& value) override { Lumo::ReplaySyncBool(DemoNow(), value); }
 
     // A failure that must end the program. On the main thread the message is shown and the
     // program ends with the status; from any other thread it is handed to the main thread,
@@ -274,7 +274,7 @@ public:
     void ForgetMemoryImage(MemoryImage* image) override;
     NativeDisplay* GetNativeDisplay() override;
     void RemoveImage3DData(MemoryImage* image) override;
-    bool ReadTexturePixels(MemoryImage*) override { return false; }
+    bool ReadTexturePixels(MemoryImage* image) override;
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();
@@ -313,13 +313,9 @@ public:
     std::string mCaptionPrefix;
     std::string mProductName = "Product";
     std::string mTitle = "LumoApp";
-    std::string mRegistryKey;
     std::string mProgramDir;
     int mPreferredX = -1;
     int mPreferredY = -1;
-    // The logical screen a window shows; full screen shows the desktop's size instead.
-    int mLogicalWidth = 1280;
-    int mLogicalHeight = 720;
     // Client size of the game's window; the game sets its own.
     int mGameWindowWidth = 1280;
     int mGameWindowHeight = 720;
@@ -380,7 +376,6 @@ public:
 
     // Demo state the loop, the command line and the window procedure use.
     bool mDemoRecording = false;
-    bool mDemoPlayback = false;
     std::string mDemoPrefix = "lumoapp";
     std::string mDemoFilePath = "lumoapp.dmo";
     DemoStream mDemo;

@@ -1,6 +1,7 @@
 // A display set up on a real (offscreen) window, with an application stand-in that serves as
 // the host of its images.
 #pragma once
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/DisplayHost.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,15 +18,25 @@ namespace testsupport {
 
 class TestDisplayHost : public Lumo::DisplayHost {
 public:
-    Lumo::NativeDisplay* display = nullptr;
+    Lumo::DDInterface* display = nullptr;
     std::set<Lumo::MemoryImage*> images;
 
     void AddMemoryImage(Lumo::MemoryImage* image) override { images.insert(image); }
-    void ForgetMemoryImage(Lumo::MemoryImage* image) override { images.erase(image); }
+    void ForgetMemoryImage(Lumo::MemoryImage* image) override
+    {
+        images.erase(image);
+        RemoveImage3DData(image);
+    }
     bool Is3DAccelerated() override { return false; }
     Lumo::NativeDisplay* GetNativeDisplay() override { return display; }
-    void RemoveImage3DData(Lumo::MemoryImage*) override {}
-    bool ReadTexturePixels(Lumo::MemoryImage*) override { return false; }
+    void RemoveImage3DData(Lumo::MemoryImage* image) override
+    {
+        if (display) display->Remove3DData(image);
+    }
+    bool ReadTexturePixels(Lumo::MemoryImage* image) override
+    {
+        return display && display->GetD3D()->ReadBackPixels(image);
+    }
 };
 
 struct DisplayFixture {
@@ -33,8 +45,11 @@ struct DisplayFixture {
     std::unique_ptr<Lumo::DDInterface> display;
     int result = -1;
 
-    explicit DisplayFixture(const plat::PixelFormat& format, int width = 64, int height = 36)
+    // Without threeD the display draws through its surface route.
+    explicit DisplayFixture(const plat::PixelFormat& format, int width = 64, int height = 36, bool threeD = false,
+                            const std::function<void(TestDisplayHost&)>& setup = {})
     {
+        if (setup) setup(host);
         host.mWidth = width;
         host.mHeight = height;
         std::string error;
@@ -44,9 +59,11 @@ struct DisplayFixture {
         host.display = display.get();
         display->SetPrimaryFormat(format);
         if (window) result = display->Init(window.get(), true);
+        if (!threeD) display->Set3DEnabled(false);
     }
     ~DisplayFixture()
     {
+        host.display = nullptr;
         display.reset();
         window.reset();
     }

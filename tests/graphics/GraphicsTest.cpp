@@ -341,3 +341,57 @@ TEST(GraphicsTest, WrappedTextBreaksAtBlanksOrInsideLongWords) {
 
     EXPECT_EQ(g.MeasureWrappedText(55, "aaa bbb ccc", -1, &widest), 34);
 }
+
+TEST(GraphicsTest, WrappedTextLayoutRules) {
+    // Ten pixels per character, baseline 8, line spacing 12, descent 2. A line broken at a
+    // blank counts the width reached at the overflow; the last line counts its own width.
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+        int justification;
+        int maxChars;
+        int lastIn;  // -1: no last-width pointer
+        Rect clip;
+        std::vector<std::string> drawn;
+        std::vector<int> xs;
+        int height, widest, lastOut;
+    };
+    const Rect screen(0, 0, 1280, 720);
+    const Case cases[] = {
+        // Baselines 8, 20, 32, 44 and 56; a blank-broken line is written only when its
+        // baseline lies in [30, 30 + 1 + 12); the last line is written in any case.
+        {"clip hides lines", "aa bb cc dd ee", 25, -1, -1, -1, Rect(0, 30, 1280, 1),
+         {"cc", "ee"}, {0, 0}, 58, 30, -1},
+        // The first line starts 15 in and counts 65 + 15 at the overflow.
+        {"continues a line", "aaa bbb", 55, -1, -1, 15, screen, {"aaa", "bbb"}, {15, 0}, 22,
+         80, 30},
+        // "ab", then "cd" cut to "c" by the limit of 3 characters, then nothing.
+        {"max chars", "abcdef", 25, -1, 3, 0, screen, {"ab", "c"}, {0, 0}, 22, 20, 10},
+        // A newline forces the break (101 + 10 counted) and keeps the blanks after it.
+        {"newline keeps blanks", "ab\n  cd", 100, -1, -1, -1, screen, {"ab", "  cd"}, {0, 0},
+         22, 111, -1},
+        {"blanks skipped", "aa   bb", 25, -1, -1, -1, screen, {"aa", "bb"}, {0, 0}, 22, 30, -1},
+        {"centred", "aaa bbb", 55, 0, -1, -1, screen, {"aaa", "bbb"}, {12, 12}, 22, 60, -1},
+        {"right-aligned", "aaa bbb", 55, 1, -1, -1, screen, {"aaa", "bbb"}, {25, 25}, 22, 60,
+         -1},
+    };
+    for (const Case& c : cases) {
+        FakeFont font;
+        Graphics g(nullptr);
+        g.SetFont(&font);
+        g.mClipRect = c.clip;
+        int widest = -1, last = c.lastIn;
+        const int height = g.DrawWrappedText(Rect(0, 0, c.width, 0), c.text, -1, c.justification,
+                                             &widest, c.maxChars, c.lastIn >= 0 ? &last : nullptr);
+        EXPECT_EQ(font.Texts(), c.drawn) << c.name;
+        std::vector<int> xs;
+        for (const FakeFont::Drawn& d : font.drawn) xs.push_back(d.x);
+        EXPECT_EQ(xs, c.xs) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        EXPECT_EQ(widest, c.widest) << c.name;
+        if (c.lastIn >= 0) {
+            EXPECT_EQ(last, c.lastOut) << c.name;
+        }
+    }
+}

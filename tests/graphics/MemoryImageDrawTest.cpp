@@ -80,6 +80,23 @@ TEST(MemoryImageDrawTest, LinesRoundChannelsAndWalkBresenham) {
     EXPECT_EQ(row1, (std::vector<uint32_t>{0, 0, 0, W, W}));
 }
 
+TEST(MemoryImageDrawTest, OnlyTheNormalLineFoldsTheStartFraction) {
+    // (0, 0.75) to (4, 1.75): inc1 2, inc2 -6. Normal err = trunc(2 * 0.75 + (2 - 4)) = 0
+    // steps down at x = 2; additive err = -2 steps down at x = 3.
+    TestCanvas normal(6, 3, 0xFF000000), additive(6, 3, 0xFF000000);
+    normal.image.DrawLine(0, 0.75, 4, 1.75, gColorWhite, 0);
+    additive.image.DrawLine(0, 0.75, 4, 1.75, gColorWhite, 1);
+    auto rows = [](TestCanvas& c, uint32_t on) {
+        std::vector<int> out;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 6; ++x) out.push_back(c.At(x, y) == on);
+        return out;
+    };
+    EXPECT_EQ(rows(normal, 0xFFFEFEFE), (std::vector<int>{1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(rows(additive, 0xFFFFFFFF),
+              (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0}));
+}
+
 TEST(MemoryImageDrawTest, SmoothLineBlendsEndsAndSkipsAdditive) {
     TestCanvas c(6, 6, 0xFF000000);
     // acc = trunc(0.2 * 0.3 * 65536) = 3932, main weight 255 - 15 = 240, applied twice:

@@ -107,6 +107,10 @@ TEST(MemoryImageTransformTest, RotatedBoundsAreClippedAndEmptyDrawsNothing) {
     EXPECT_NEAR(bounds.mWidth, 2, 1e-5);
     EXPECT_NEAR(bounds.mHeight, 4, 1e-5);
     EXPECT_FALSE(MemoryImage::GetRotatedBounds(-20, 0, Rect(0, 0, 4, 2), kClip, 0.0, bounds, 0, 0));
+    // The width is the float difference 3.1f - 0.1f, which rounds to exactly 3 (in double
+    // it would be 2.99999990...).
+    ASSERT_TRUE(MemoryImage::GetRotatedBounds(0.1f, 0, Rect(0, 0, 3, 1), kClip, 0.0, bounds, 0, 0));
+    EXPECT_EQ(bounds.mWidth, 3.0);
 
     TestCanvas src(4, 4, 0xFFFFFFFF);
     TestCanvas d(4, 4, 0xFF000000);

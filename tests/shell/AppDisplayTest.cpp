@@ -75,8 +75,8 @@ TEST_F(WithDisplay, ADirtyWidgetIsPaintedAndPresentedInTheWindow)
     int width = 0, height = 0;
     ASSERT_TRUE(app.GetDisplay()->ReadPresented(pixels, width, height));
     ASSERT_EQ(width, 320);
-    // The surface fill blends opaque colours by 255/256, so red arrives as 0xFE.
-    EXPECT_EQ(pixels[size_t(30 * width + 20)] & 0xFFFFFF, 0xFE0000u);
+    // Drawn through the 3-D route, whose device blends an opaque colour exactly.
+    EXPECT_EQ(pixels[size_t(30 * width + 20)] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixels[size_t(5 * width + 5)] & 0xFFFFFF, 0u);
 
     // Nothing changed and less than a second passed: nothing is presented.
@@ -151,9 +151,10 @@ TEST_F(WithDisplay, SwitchingToTheModeInForceKeepsTheWindowForceRecreatesIt)
 {
     plat::Window* before = app.MainWindow();
     const int inits = app.GetDisplay()->GetInitCount();
+    // The mode in force with 3-D already on: nothing to set up again.
     app.SwitchScreenMode(true);
     EXPECT_EQ(app.MainWindow(), before);
-    EXPECT_GT(app.GetDisplay()->GetInitCount(), inits);
+    EXPECT_EQ(app.GetDisplay()->GetInitCount(), inits);
     app.SwitchScreenMode();
     EXPECT_NE(app.MainWindow(), nullptr);
     EXPECT_GT(app.GetDisplay()->GetInitCount(), inits);

@@ -198,6 +198,24 @@ TEST_F(ButtonTest, FacesForDisabledInvertedAndPressedStates) {
     EXPECT_EQ(ops[0].src, Rect(80, 0, 80, 30));
 }
 
+TEST_F(ButtonTest, HoverRepaintsOnlyWhenItChangesWhatShows) {
+    manager.PaintDirtyWidgets();
+    manager.mDirty = false;
+    manager.MouseMove(110, 110);  // equal label colours, no over face: nothing to repaint
+    EXPECT_FALSE(button.mDirty);
+    manager.MouseMove(300, 300);
+    EXPECT_FALSE(button.mDirty);
+
+    button.SetColor(ButtonWidget::COLOR_LABEL_HILITE, Color(200, 0, 0));
+    manager.PaintDirtyWidgets();
+    manager.MouseMove(110, 110);
+    EXPECT_TRUE(button.mDirty);
+    manager.PaintDirtyWidgets();
+    manager.MouseMove(300, 300);
+    EXPECT_TRUE(button.mDirty);
+    EXPECT_EQ(listener.Take(), (Log{"hover 7", "unhover 7", "hover 7", "unhover 7"}));
+}
+
 TEST(Hyperlink, DrawsCentredUnderlinedLabel) {
     RecordingButtonListener listener;
     Lumo::HyperlinkWidget link(3, &listener);
@@ -219,6 +237,23 @@ TEST(Hyperlink, DrawsCentredUnderlinedLabel) {
     EXPECT_EQ(screen.ops[0].rect, Rect(20, 17, 60, 1));
     EXPECT_EQ(screen.ops[1].rect, Rect(20, 18, 60, 1));
     EXPECT_TRUE(link.mDoFinger);
+
+    // The over colour while the mouse is over it; entering repaints what lies below too.
+    Lumo::WidgetManager manager(nullptr);
+    Lumo::Widget below;
+    below.Resize(0, 0, 200, 200);
+    manager.AddWidget(&below);
+    manager.AddWidget(&link);
+    link.mOverColor = Color(4, 5, 6);
+    manager.PaintDirtyWidgets();
+    manager.MouseMove(50, 10);
+    EXPECT_TRUE(below.mDirty);
+    EXPECT_EQ(listener.Take(), (Log{"hover 3"}));
+    text.clear();
+    link.Draw(&g);
+    EXPECT_EQ(text[0].color, Color(4, 5, 6));
+    manager.RemoveWidget(&link);
+    manager.RemoveWidget(&below);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "WidgetTestSupport.h"
@@ -180,6 +181,137 @@ TEST_F(DialogTest, PreferredHeightAddsTheTextsAndTheButtons) {
     full.SetLinesFont(&font);
     // Header, then the footer after 8 and a line spacing, then the buttons after 8.
     EXPECT_EQ(full.GetPreferredHeight(300), 48 + 12 + 8 + 14 + 8 + 8 + 30);
+}
+
+TEST_F(DialogTest, DrawsHeaderLinesAndFooterDownTheBox) {
+    Dialog dialog(nullptr, nullptr, 1, true, "Head", "L", "Foot", 0);
+    dialog.SetHeaderFont(&font);
+    dialog.SetLinesFont(&font);
+    dialog.SetColor(Dialog::COLOR_FOOTER, Color(1, 2, 3));
+    dialog.Resize(0, 0, 200, 150);
+    RecordingImage screen;
+    Lumo::Graphics g(&screen);
+    text.clear();
+    dialog.Draw(&g);
+    ASSERT_EQ(text.size(), 3u);
+    // Header baseline at the top inset plus ascent less padding, centred.
+    EXPECT_EQ(text[0].text, "Head");
+    EXPECT_EQ(text[0].x, (200 - 32) / 2);
+    EXPECT_EQ(text[0].y, 24 + 10 - 2);
+    EXPECT_EQ(text[0].color, Color(255, 255, 255));
+    // The lines start below the header (14 - 10 + 10 more), in a box 2 pixels inside the
+    // insets (148 wide), centred by the default justification 0.
+    EXPECT_EQ(text[1].text, "L");
+    EXPECT_EQ(text[1].x, 24 + 2 + (148 - 8) / 2);
+    EXPECT_EQ(text[1].y, 46 + 10 - 2);
+    EXPECT_EQ(text[1].color, Color(255, 255, 0));
+    // The footer follows the lines' height (12), 8 pixels and a header line spacing.
+    EXPECT_EQ(text[2].text, "Foot");
+    EXPECT_EQ(text[2].x, (200 - 32) / 2);
+    EXPECT_EQ(text[2].y, 46 + 12 + 8 + 14);
+    EXPECT_EQ(text[2].color, Color(1, 2, 3));
+}
+
+TEST_F(DialogTest, ButtonsFollowTheDialogInZOrderAndAPressShowsTheDragCursor) {
+    Dialog dialog(nullptr, &buttonImage, 5, true, "", "", "", 2);
+    dialog.Resize(0, 0, 400, 300);
+    manager.AddWidget(&dialog);
+    Lumo::Widget other;
+    other.Resize(500, 500, 10, 10);
+    manager.AddWidget(&other);
+    manager.BringToFront(&dialog);
+    std::vector<Lumo::Widget*> order(manager.mWidgets.begin(), manager.mWidgets.end());
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], &other);
+    EXPECT_EQ(order[1], &dialog);
+    EXPECT_TRUE((order[2] == dialog.mYesButton && order[3] == dialog.mNoButton) ||
+                (order[2] == dialog.mNoButton && order[3] == dialog.mYesButton));
+
+    manager.MouseDown(50, 50, 2);  // a double click does not take the dialog
+    manager.MouseUp(50, 50, 2);
+    EXPECT_TRUE(app.cursors.empty());
+    manager.MouseDown(50, 50, -1);
+    EXPECT_TRUE(dialog.mDragging);
+    manager.MouseMove(80, 90);  // dialogs do not move
+    EXPECT_EQ(dialog.GetRect(), Rect(0, 0, 400, 300));
+    manager.MouseUp(80, 90, -1);
+    EXPECT_FALSE(dialog.mDragging);
+    EXPECT_EQ(app.cursors, (std::vector<int>{2, 0}));
+    manager.RemoveWidget(&other);
+    manager.RemoveWidget(&dialog);
+}
+
+TEST_F(DialogTest, DialogButtonDrawsFramesFromItsImageAndMovesTheLabelWhilePressed) {
+    Lumo::ButtonListener quiet;
+    SizedImage frame(30, 30);
+    Lumo::DialogButton button(&frame, Dialog::IdYes, &quiet);
+    EXPECT_TRUE(button.mDoFinger);
+    button.mLabel = "OK";  // 16 pixels
+    button.SetFont(&font);
+    button.SetColor(Lumo::ButtonWidget::COLOR_LABEL_HILITE, Color(1, 2, 3));
+    button.mTextOffsetX = 3;
+    button.mTextOffsetY = -2;
+    button.Resize(100, 100, 60, 30);
+    manager.AddWidget(&button);
+    RecordingImage screen;
+    Lumo::Graphics g(&screen);
+    auto draw = [&] {
+        screen.ops.clear();
+        text.clear();
+        button.Draw(&g);
+        EXPECT_EQ(g.mTransX, 0.0f);  // a pressed look leaves no translation behind
+        EXPECT_EQ(g.mTransY, 0.0f);
+    };
+
+    // The whole image as a frame; label centred, baseline (30 + 10 - 2 - 10/6 - 1) / 2.
+    draw();
+    ASSERT_FALSE(screen.ops.empty());
+    EXPECT_EQ(screen.ops[0].rect, Rect(0, 0, 10, 10));
+    EXPECT_EQ(screen.ops[0].src, Rect(0, 0, 10, 10));
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].x, 22 + 3);
+    EXPECT_EQ(text[0].y, 18 - 2);
+    EXPECT_EQ(text[0].color, Color(255, 255, 255));
+
+    // Pressed: the frame and the label move by the pressed offset.
+    manager.MouseMove(110, 110);
+    manager.MouseDown(110, 110, 1);
+    draw();
+    EXPECT_EQ(screen.ops[0].rect, Rect(1, 1, 10, 10));
+    EXPECT_EQ(text[0].x, 26);
+    EXPECT_EQ(text[0].y, 17);
+    EXPECT_EQ(text[0].color, Color(1, 2, 3));
+
+    // Parts of a sheet: the down part stays in place, only the label moves.
+    SizedImage sheet(120, 30);
+    button.mComponentImage = &sheet;
+    button.mNormalRect = Rect(0, 0, 30, 30);
+    button.mOverRect = Rect(30, 0, 30, 30);
+    button.mDownRect = Rect(60, 0, 30, 30);
+    button.mDisabledRect = Rect(90, 0, 30, 30);
+    draw();
+    EXPECT_EQ(screen.ops[0].rect, Rect(0, 0, 10, 10));
+    EXPECT_EQ(screen.ops[0].src, Rect(60, 0, 10, 10));
+    EXPECT_EQ(text[0].x, 26);
+
+    manager.MouseUp(110, 110, 1);
+    draw();
+    EXPECT_EQ(screen.ops[0].src, Rect(30, 0, 10, 10));  // over
+    EXPECT_EQ(text[0].x, 25);
+
+    button.mOverAlpha = 0.5;  // the normal part under the tinted over part
+    draw();
+    EXPECT_EQ(screen.ops[0].src, Rect(0, 0, 10, 10));
+    const auto tinted = std::find_if(screen.ops.begin(), screen.ops.end(), [](const auto& op) {
+        return op.src == Rect(30, 0, 10, 10);
+    });
+    ASSERT_NE(tinted, screen.ops.end());
+    EXPECT_EQ(tinted->color, Color(255, 255, 255, 127));
+
+    button.SetDisabled(true);
+    draw();
+    EXPECT_EQ(screen.ops[0].src, Rect(90, 0, 10, 10));
+    manager.RemoveWidget(&button);
 }
 
 TEST_F(DialogTest, DialogWithoutAnApplicationHasNoListener) {

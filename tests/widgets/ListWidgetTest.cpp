@@ -37,6 +37,11 @@ struct ListTest : ::testing::Test {
     ListWidget list{1, &font, &listener};
 
     ListTest() { manager.SetMouseMapping(Rect(0, 0, 1280, 720), Rect(0, 0, 1280, 720)); }
+    // Chains a second column after the list.
+    void Chain(ListWidget& next) {
+        list.mNext = &next;
+        next.mPrev = &list;
+    }
 };
 
 TEST_F(ListTest, SortedInsertionFindsTheFirstGreaterLine) {
@@ -57,8 +62,7 @@ TEST_F(ListTest, SortedInsertionFindsTheFirstGreaterLine) {
 
 TEST_F(ListTest, ChainedListsShareRows) {
     ListWidget second(2, &font, nullptr);
-    list.mNext = &second;
-    second.mPrev = &list;
+    Chain(second);
     list.InsertLine("x", false);
     EXPECT_EQ(second.InsertLine("y", false), 1);
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"x", "-"}));
@@ -85,8 +89,7 @@ TEST_F(ListTest, SortKeysPadNumbersToTheMinimumWidth) {
 
 TEST_F(ListTest, SortMovesEveryColumnByTheKeysOfTheChain) {
     ListWidget scores(2, &font, nullptr);
-    list.mNext = &scores;
-    scores.mPrev = &list;
+    Chain(scores);
     list.InsertLine("bob", false);
     scores.SetLineText(0, "5");
     list.InsertLine("amy", false);
@@ -106,8 +109,7 @@ TEST_F(ListTest, SortMovesEveryColumnByTheKeysOfTheChain) {
 TEST_F(ListTest, HoverHilitesTheRowInEveryColumn) {
     RecordingListListener otherListener;
     ListWidget second(2, &font, &otherListener);
-    list.mNext = &second;
-    second.mPrev = &list;
+    Chain(second);
     for (const char* line : {"a", "b", "c", "d"}) list.InsertLine(line, false);
     list.Resize(0, 0, 100, 200);
     second.Resize(100, 0, 100, 200);
@@ -161,8 +163,7 @@ TEST_F(ListTest, StaleHiliteIsNotReportedAndAccessorsCheckTheirIndex) {
 
 TEST_F(ListTest, ScrollbarFollowsLinesPageAndWheel) {
     ListWidget second(2, &font, nullptr);
-    list.mNext = &second;
-    second.mPrev = &list;
+    Chain(second);
     Lumo::ScrollbarWidget bar(3, &list);
     list.mScrollbar = &bar;
     bar.PlaceScrollbar(200, 0, 16, 200);
@@ -216,6 +217,21 @@ TEST_F(ListTest, DrawsVisibleRowsWithSelectBarAndHiliteColours) {
     EXPECT_EQ(fills[1].color, Color(0, 0, 128));
     EXPECT_EQ(screen.ops.back().kind, "rect");
     EXPECT_EQ(screen.ops.back().rect, Rect(0, 0, 99, 49));
+}
+
+TEST_F(ListTest, NextColumnAndScrollbarStayAboveTheListWhenItMoves) {
+    ListWidget second(2, &font, nullptr);
+    Chain(second);
+    Lumo::ScrollbarWidget bar(3, &list);
+    list.mScrollbar = &bar;
+    Lumo::Widget other;
+    for (Lumo::Widget* w : std::initializer_list<Lumo::Widget*>{&list, &second, &bar, &other})
+        manager.AddWidget(w);
+    manager.BringToFront(&list);
+    const std::vector<Lumo::Widget*> order(manager.mWidgets.begin(), manager.mWidgets.end());
+    // The next column is placed just above the list first, then the scrollbar.
+    EXPECT_EQ(order, (std::vector<Lumo::Widget*>{&other, &list, &bar, &second}));
+    for (Lumo::Widget* w : order) manager.RemoveWidget(w);
 }
 
 TEST_F(ListTest, NestedListReportsItsClosingOnce) {

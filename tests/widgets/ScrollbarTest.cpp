@@ -159,14 +159,77 @@ TEST_F(ScrollbarTest, DrawsTrackThumbBoxAndArrows) {
     EXPECT_EQ(fills[1].color, Color(118, 149, 146));
     EXPECT_EQ(fills[8].rect, Rect(0, 34, 16, 182));
 
+    // Content that fits: no thumb box between the two track fills.
+    bar.SetMaxValue(2);
+    bar.SetPageSize(4);
     screen.ops.clear();
-    bar.mUpButton->Draw(&g);
-    const auto arrow = screen.Fills();
-    ASSERT_EQ(arrow.size(), 11u);
+    bar.Draw(&g);
+    const auto fitting = screen.Fills();
+    ASSERT_EQ(fitting.size(), 2u);
+    EXPECT_EQ(fitting[0].rect, Rect(0, 0, 16, 16));
+    EXPECT_EQ(fitting[1].rect, Rect(0, 16, 16, 200));
+    EXPECT_EQ(fitting[1].color, Color(145, 192, 188));
+}
+
+TEST_F(ScrollbarTest, ScrollToEndGoesToTheLastPage) {
+    bar.SetMaxValue(10);
+    bar.SetPageSize(4);
+    listener.values.clear();
+    bar.ScrollToEnd();
+    EXPECT_EQ(bar.mValue, 6.0);
+    EXPECT_EQ(listener.values, (std::vector<double>{6.0}));
+    EXPECT_TRUE(bar.IsAtEnd());
+}
+
+TEST_F(ScrollbarTest, ArrowsPointAlongTheBarAndSinkWhilePressed) {
+    RecordingImage screen;
+    Lumo::Graphics g(&screen);
+    auto arrowFills = [&](Lumo::ScrollbuttonWidget* arrow) {
+        screen.ops.clear();
+        arrow->Draw(&g);
+        return screen.Fills();
+    };
+    bar.SetMaxValue(100);
+    bar.SetPageSize(10);
     // An up arrow: rows widening downward from the centre, black while enabled.
-    EXPECT_EQ(arrow[7].rect, Rect(7, 6, 1, 1));
-    EXPECT_EQ(arrow[10].rect, Rect(4, 9, 7, 1));
-    EXPECT_EQ(arrow[10].color, Color(0, 0, 0));
+    const auto upArrow = arrowFills(bar.mUpButton);
+    ASSERT_EQ(upArrow.size(), 11u);
+    EXPECT_EQ(upArrow[7].rect, Rect(7, 6, 1, 1));
+    EXPECT_EQ(upArrow[10].rect, Rect(4, 9, 7, 1));
+    EXPECT_EQ(upArrow[10].color, Color(0, 0, 0));
+
+    bar.SetHorizontal(true);
+    bar.PlaceScrollbar(100, 100, 200, 12);
+    // Left arrow: columns widening to the right from x (12 - 4) / 2, centred on y 12 / 2 - 1.
+    auto left = arrowFills(bar.mUpButton);
+    ASSERT_EQ(left.size(), 11u);
+    EXPECT_EQ(left[7].rect, Rect(4, 5, 1, 1));
+    EXPECT_EQ(left[10].rect, Rect(7, 2, 1, 7));
+    // Right arrow: the widest column first.
+    auto right = arrowFills(bar.mDownButton);
+    EXPECT_EQ(right[7].rect, Rect(7, 5, 1, 1));
+    EXPECT_EQ(right[10].rect, Rect(4, 2, 1, 7));
+
+    // Pressed: a grey outline instead of the raised edges, the arrow one pixel down-right.
+    manager.MouseMove(100 + 195, 105);
+    manager.MouseDown(100 + 195, 105, 1);
+    screen.ops.clear();
+    bar.mDownButton->Draw(&g);
+    ASSERT_EQ(screen.ops.size(), 6u);
+    EXPECT_EQ(screen.ops[1].kind, "rect");
+    EXPECT_EQ(screen.ops[1].rect, Rect(0, 0, 11, 11));
+    EXPECT_EQ(screen.ops[1].color, Color(132, 132, 132));
+    EXPECT_EQ(screen.ops[2].rect, Rect(8, 6, 1, 1));
+    manager.MouseUp(100 + 195, 105, 1);
+
+    // A disabled arrow is grey; a type that names its direction ignores the id.
+    Lumo::ButtonListener quiet;
+    Lumo::ScrollbuttonWidget up(5, &quiet, Lumo::ScrollbuttonWidget::ARROW_UP);
+    up.Resize(0, 0, 12, 12);
+    up.SetDisabled(true);
+    auto upFills = arrowFills(&up);
+    EXPECT_EQ(upFills[7].rect, Rect(5, 4, 1, 1));
+    EXPECT_EQ(upFills[7].color, Color(132, 132, 132));
 }
 
 }  // namespace

@@ -340,4 +340,69 @@ TEST(WidgetDigits, DigitStripCellsAndCounts) {
     EXPECT_TRUE(screen.ops.empty());
 }
 
+TEST_F(ManagerTest, ReleasingTheCaptureReleasesEveryHeldButtonInOrder) {
+    ProbeWidget* a = Add("A", 10, 10, 50, 50);
+    manager.MouseDown(20, 20, 3);
+    manager.MouseDown(30, 20, 1);
+    manager.MouseDown(30, 25, -1);
+    Take();
+    manager.ReleaseMouseCapture();
+    // Left, right, middle, each at the last point less the widget's position.
+    EXPECT_EQ(Take(), (Log{"A up 20,15 b0 c1", "A up 20,15 b1 c1", "A up 20,15 b2 c1"}));
+    EXPECT_EQ(manager.mLastDownWidget, nullptr);
+    EXPECT_EQ(manager.mDownButtons, 0);
+    EXPECT_FALSE(a->mIsDown);
+    manager.ReleaseMouseCapture();  // nothing held: nothing
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ManagerTest, HidingOrRemovingTheHoveredPopupUpdatesTheManager) {
+    ProbeWidget* below = Add("B", 0, 0, 100, 100);
+    ProbeWidget* popup = Add("P", 10, 10, 30, 30);
+    manager.mPopupCommandWidget = popup;
+    manager.MouseMove(15, 15);
+    Take();
+    popup->SetVisible(false);  // the widget below shows and takes the hover
+    EXPECT_EQ(Take(), (Log{"P leave", "B enter", "B move 15,15"}));
+    manager.RemoveWidget(popup);
+    EXPECT_EQ(manager.mPopupCommandWidget, nullptr);
+    EXPECT_EQ(manager.mOverWidget, below);
+}
+
+TEST(WidgetText, CentredLinesAndTaggedTextsFromAWidget) {
+    Widget w;
+    w.Resize(0, 0, 100, 40);
+    std::vector<FakeFont::Drawn> text;
+    FakeFont font(&text);
+    RecordingImage screen;
+    Lumo::Graphics g(&screen);
+    g.SetFont(&font);
+
+    // The shadow first, at the offset; the rectangle covers both.
+    const Rect area = w.DrawCenteredLine(&g, 30, "abc", Color(1, 1, 1), Color(2, 2, 2),
+                                         Lumo::Point{2, -3});
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[0].x, 40);
+    EXPECT_EQ(text[0].y, 27);
+    EXPECT_EQ(text[0].color, Color(2, 2, 2));
+    EXPECT_EQ(text[1].x, 38);
+    EXPECT_EQ(text[1].y, 30);
+    EXPECT_EQ(text[1].color, Color(1, 1, 1));
+    EXPECT_EQ(area, Rect(38, 30 - 10 - 3, 24 + 2, 14 + 3));
+    EXPECT_EQ(w.DrawCenteredLine(&g, 30, "abc"), Rect(38, 20, 24, 14));
+
+    // Colour tags in widget texts are interpreted whatever the context's switch says.
+    g.mWriteColoredString = false;
+    text.clear();
+    w.DrawWrappedText(&g, Rect(0, 0, 200, 0), "^FF0000^ab", -1, -1);
+    w.DrawTaggedText(&g, "^00FF00^cd", 0, 20, 200, -1, true, 0, 10);
+    std::erase_if(text, [](const FakeFont::Drawn& d) { return d.text.empty(); });
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[0].text, "ab");
+    EXPECT_EQ(text[0].color, Color(255, 0, 0));
+    EXPECT_EQ(text[1].text, "cd");
+    EXPECT_EQ(text[1].color, Color(0, 255, 0));
+    EXPECT_FALSE(g.mWriteColoredString);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "ProbeWidget.h"
@@ -254,6 +255,80 @@ TEST_F(PaintTest, DrawingIsTranslatedByTheLogicalOffsetAndClippedToTheScreen) {
     // Widget at logical 30 drawn at 20; the clip runs from the widget's origin.
     EXPECT_EQ(screen.ops[0].rect, Rect(20, 20, 1260, 10));
     manager.RemoveWidget(&filler);
+}
+
+TEST_F(PaintTest, WidgetsBelowAModalWidgetTakeTheBelowModalFlags) {
+    ProbeWidget* below = Make("B", 0, 0, 50, 50);
+    ProbeWidget* modal = Make("M", 100, 0, 50, 50);
+    ProbeWidget* above = Make("A", 200, 0, 50, 50);
+    for (ProbeWidget* w : {below, modal, above}) manager.AddWidget(w);
+    manager.PushModalWidget(modal, Lumo::FlagsChange{0, Lumo::WIDGETFLAGS_DRAW});
+    EXPECT_TRUE(manager.PaintDirtyWidgets());
+    EXPECT_EQ(below->draws, 0);
+    EXPECT_EQ(modal->draws, 1);
+    EXPECT_EQ(above->draws, 1);
+    EXPECT_FALSE(below->mDirty);
+}
+
+TEST_F(PaintTest, PendingOverlaysOfLowerPriorityAreDrawnBeforeAWidgetAndTheRestAtTheEnd) {
+    struct Layer : ProbeWidget {
+        using ProbeWidget::ProbeWidget;
+        using Widget::DrawOverlay;
+        std::vector<int> queued;  // overlay priorities queued while drawing
+        void Draw(Lumo::Graphics*) override {
+            Say("draw");
+            for (int priority : queued) {
+                mWidgetManager->mDeferredOverlays.push_back({this, priority});
+                mWidgetManager->mMinDeferredOverlayPriority =
+                    std::min(mWidgetManager->mMinDeferredOverlayPriority, priority);
+            }
+        }
+        void DrawOverlay(Lumo::Graphics* g, int priority) override {
+            Say("overlay " + std::to_string(priority) + " at " + std::to_string(int(g->mTransX)));
+        }
+    };
+    Layer low("L", &log, 30, 0, 10, 10);
+    low.queued = {20, 5};
+    Layer high("H", &log, 100, 0, 10, 10);
+    high.mPriority = 10;
+    manager.SetMouseMapping(Rect(10, 0, 1260, 720), Rect(0, 0, 1280, 720));
+    manager.AddWidget(&low);
+    manager.AddWidget(&high);
+    EXPECT_TRUE(manager.PaintDirtyWidgets());
+    EXPECT_EQ(log, (std::vector<std::string>{"L draw", "L overlay 5 at 20", "H draw",
+                                             "L overlay 20 at 20"}));
+    EXPECT_TRUE(manager.mDeferredOverlays.empty());
+    EXPECT_EQ(manager.mMinDeferredOverlayPriority, 0x7FFFFFFF);
+    manager.RemoveWidget(&low);
+    manager.RemoveWidget(&high);
+}
+
+TEST_F(PaintTest, AParentsOwnDrawingLeavesNoClipOrColourForItsChildren) {
+    struct Painter : ProbeWidget {
+        using ProbeWidget::ProbeWidget;
+        bool setsState = false;  // clips itself tight and picks its own colour first
+        void Draw(Lumo::Graphics* g) override {
+            if (setsState) {
+                g->ClipRect(0, 0, 1, 1);
+                g->SetColor(Color(9, 9, 9));
+            }
+            g->FillRect(0, 0, mWidth, mHeight);
+        }
+    };
+    Painter parent("P", nullptr, 10, 10, 100, 100);
+    parent.setsState = true;
+    Painter child("c", nullptr, 20, 20, 30, 30);
+    parent.AddWidget(&child);
+    manager.AddWidget(&parent);
+    manager.PaintDirtyWidgets();
+    ASSERT_EQ(screen.ops.size(), 2u);
+    EXPECT_EQ(screen.ops[0].rect, Rect(10, 10, 1, 1));
+    EXPECT_EQ(screen.ops[0].color, Color(9, 9, 9));
+    // The child is neither cut by the parent's clip nor drawn in its colour.
+    EXPECT_EQ(screen.ops[1].rect, Rect(30, 30, 30, 30));
+    EXPECT_EQ(screen.ops[1].color, Color(0, 0, 0));
+    manager.RemoveWidget(&parent);
+    parent.RemoveWidget(&child);
 }
 
 }  // namespace

@@ -162,3 +162,15 @@ void Canvas::Text(const std::string& text, float x, float y, int pixels, bool bo
 }
 
 }  // namespace contentgen
+
+namespace contentgen {
+
+int Canvas::FittingPixels(const std::string& text, float maxWidth, int maxPixels, bool bold)
+{
+    int pixels = maxPixels;
+    while (pixels > 6 && float(plat::SystemFontFace("DejaVu Sans", pixels, bold, false, false).TextWidth(text)) > maxWidth)
+        pixels -= std::max(1, pixels / 8);
+    return std::max(pixels, 6);
+}
+
+}  // namespace contentgen

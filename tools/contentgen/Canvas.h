@@ -39,6 +39,8 @@ public:
     // Text in DejaVu Sans, its line's top at y; centred on cx when centred is set.
     void Text(const std::string& text, float x, float y, int pixels, bool bold, uint32_t rgb,
               bool centred = false);
+    // The largest size up to maxPixels at which the text fits in maxWidth (at least 6).
+    static int FittingPixels(const std::string& text, float maxWidth, int maxPixels, bool bold);
 
     ImageLib::Image Take() { return ImageLib::Image(mWidth, mHeight, std::move(mPixels)); }
 

@@ -513,7 +513,7 @@ void PaintTitled(Canvas& c, const Cel& cel, const std::string& id, const Rule& r
         text = id.substr(6);  // the id without "IMAGE_"
         std::replace(text.begin(), text.end(), '_', ' ');
     }
-    const int size = std::clamp(int(std::min(cel.h * 0.4f, cel.w * 1.6f / float(std::max<size_t>(text.size(), 1)))), 7, 60);
+    const int size = Canvas::FittingPixels(text, cel.w - 12, std::min(60, int(cel.h * 0.45f)), true);
     c.Text(text, cel.x + cel.w / 2, cel.y + cel.h / 2 - float(size) * 0.6f, size, true, 0xF8F0D0, true);
 }
 
@@ -685,6 +685,14 @@ const Rule kRules[] = {
     {"IMAGE_FOG", {1280, 400}, PaintFog},
     {"IMAGE_LEVEL_COMPLETE", {560, 110}, PaintTitled, 0xE0305830, "\xC7\xE0\xE4\xE0\xED\xE8\xE5 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xEE"},
     {"IMAGE_LOADING", {220, 50}, PaintTitled, 0xC0203040},
+    // Title pages: the splashes are stretched over the screen, the logos centred.
+    {"IMAGE_OPTIONAL_PELLORAN_SPLASH", {1280, 720}, PaintTitled, 0xFF1A2A44},
+    {"IMAGE_OPTIONAL_PELLORAN_LOGO", {200, 80}, PaintTitled, 0xFF1A2A44},
+    {"IMAGE_LOGO_KELDRA_SMALL", {160, 80}, PaintTitled, 0xFF2A3A4A},
+    {"IMAGE_LOGO_QV_SMALL", {160, 80}, PaintTitled, 0xFF2A3A4A},
+    {"IMAGE_LOGO_", {640, 360}, PaintTitled, 0xFF2A3A4A},
+    {"IMAGE_PUBLISHER_LOGO", {640, 360}, PaintTitled, 0xFF3A2A4A},
+    {"IMAGE_OPTIONAL_PARTNER_LOGO", {640, 360}, PaintTitled, 0xFF2A4A3A},
     {"IMAGE_COPYRIGHT", {420, 24}, PaintTitled, 0x00000000, "(c) Torvanel"},
     {"IMAGE_LEFT_WING", {160, 60}, PaintInsignia}, {"IMAGE_RIGHT_WING", {160, 60}, PaintInsignia},
     {"IMAGE_STRAPS_GLOW", {140, 80}, PaintBadge, 0x60FFF0A0},

@@ -55,7 +55,7 @@ public:
                 } else if (entry.mSound) {
                     WriteSound(entry.mId);
                 } else {
-                    WriteFont(entry.mId);
+                    sheet.Add(WriteFont(entry.mId));
                 }
             }
             mManifest.EndGroup();
@@ -98,9 +98,10 @@ private:
         return image;
     }
 
-    void WriteFont(const std::string& id)
+    // The glyph image, for the contact sheet.
+    ImageLib::Image WriteFont(const std::string& id)
     {
-        const FontFiles font = RenderFont(id);
+        FontFiles font = RenderFont(id);
         const fs::path image = mOutDir / font.imagePath;
         fs::create_directories(image.parent_path());
         if (!ImageLib::WritePNG(image.string(), font.glyphs))
@@ -109,6 +110,7 @@ private:
         WriteFile(mOutDir / font.descriptorPath, font.descriptor);
         mPacked.push_back({font.descriptorPath, font.descriptor});
         mManifest.AddFont(id, FontAttributes(id));
+        return font.glyphs;
     }
 
     void WriteSound(const std::string& id)
