@@ -1,5 +1,6 @@
 #include "shell/LumoAppBase.h"
 
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -314,8 +315,10 @@ TEST_F(WithDisplay, ALostDisplayIsRecoveredOncePerSecondWithoutFocusAndAtOnceWit
     app.mHasFocus = false;
     loseDisplay();
     const int inits = display->GetInitCount();
+    g3DTargetFailed = true;
     app.RequestRedraw();  // fails; the first attempt to recover runs at once
     EXPECT_TRUE(app.mRecovering);
+    EXPECT_FALSE(g3DTargetFailed);  // a lost display is no sign against the 3-D route
     EXPECT_EQ(display->GetInitCount(), inits + 1);
     ASSERT_TRUE(display->IsInitialised());
     EXPECT_EQ(app.GetWidgetManager()->mImage, display->GetScreenImage());
