@@ -70,6 +70,7 @@ bool DDInterface::Test3D(plat::Window*)
     if (mApp->mAutoEnable3D && !failed && !warned) m3DEnabled = true;
     if (failed) m3DEnabled = false;
     if (mTester->IsFreshResult() && (failed || warned)) m3DEnabled = false;
+    m3DRefused = !m3DEnabled;
     return true;
 }
 
@@ -139,7 +140,7 @@ int DDInterface::Init(plat::Window* window, bool windowed)
 {
     CriticalLockGuard guard(mLock);
     mInitialised = false;
-    m3DEnabled = true;
+    m3DEnabled = !m3DRefused;
     Cleanup();
 
     mWindow = window;
@@ -364,6 +365,7 @@ bool DDInterface::Redraw(const Rect* rect)
         // A failure while drawing turns the 3-D route off; the caller sees the failed
         // present and sets the display up again.
         if (!g3DErrorText.empty()) {
+            m3DRefused = true;
             Set3DEnabled(false);
             return false;
         }

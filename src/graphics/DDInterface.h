@@ -132,6 +132,8 @@ private:
     std::unique_ptr<D3DInterface> mD3D;
     std::unique_ptr<D3DTester> mTester;
     bool m3DEnabled = false;
+    // The capability test or a failure while drawing turned 3-D off; set-ups keep it off.
+    bool m3DRefused = false;
     CriticalLock mLock;
     plat::Window* mWindow = nullptr;
     std::unique_ptr<plat::Presenter> mPresenter;

@@ -124,11 +124,16 @@ TEST(D3DScene, WithoutADeviceTheSurfaceRouteDrawsAndAFailureTurns3DOff)
     ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
     DDImage* screen = f.display->GetScreenImage();
 
-    // A failure while drawing: the next present reports it and switches 3-D off.
+    // A failure while drawing: the next present reports it and switches 3-D off, and the
+    // display set up again keeps it off.
     g3DErrorText = "DrawPrimitive (Rect): DDERR_SURFACELOST";
     EXPECT_FALSE(f.display->Redraw(nullptr));
     EXPECT_FALSE(f.display->Is3DEnabled());
     g3DErrorText.clear();
+    ASSERT_EQ(f.display->Init(f.window.get(), true), DDInterface::RESULT_OK);
+    EXPECT_FALSE(f.display->Is3DEnabled());
+    EXPECT_FALSE(f.display->GetD3D()->HasDevice());
+    screen = f.display->GetScreenImage();
 
     // 3-D asked for again, but no device: nothing reaches the device, the kernels draw.
     f.display->GetD3D()->Cleanup();
