@@ -279,6 +279,9 @@ TEST_F(WithDisplay, QueuedInputReachesTheWidgetUnderTheMouseOnePerStep)
     target->Resize(100, 50, 60, 40);
     target->mWantsFocus = true;
     app.GetWidgetManager()->AddWidget(target);
+    // The view of this 320 by 200 screen, as its first 3-D scene sets it.
+    gViewHeight = 200.0f;
+    gViewScale = 1.0f;
     const uint32_t window = app.MainWindow()->Id();
     app.WindowProc({window, plat::WM_MOUSEMOVE, 0, plat::MakeLParam(110, 60)});
     app.WindowProc({window, plat::WM_RBUTTONDBLCLK, 0, plat::MakeLParam(110, 60)});
