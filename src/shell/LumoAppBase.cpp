@@ -25,6 +25,7 @@
 #include "resources/PakInterface.h"
 #include "shell/CRand.h"
 #include "shell/CommonUtils.h"
+#include "shell/CrashCatcher.h"
 #include "shell/MersenneRand.h"
 
 #include <cstdio>
@@ -136,7 +137,7 @@ void LumoAppBase::Init()
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();
-    ShowPendingCrashReport();
+    gCrashCatcher.SetReportFolder(GetUserDataDir());
     if (!mCommandLineTaken) ParseCommandLine();
     if (mIsScreensaver) mOneCopyOnly = false;
     if (gPakInterface) gPakInterface->MountPak("main.pak");
@@ -175,6 +176,7 @@ void LumoAppBase::Init()
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
     PrepareCrashReport();
+    ShowPendingCrashReport();
     InitDoneHook();
     mInitDone = true;
 }
