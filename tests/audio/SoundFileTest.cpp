@@ -257,6 +257,24 @@ TEST(SoundFiles, CacheOfAnArchivedSourceHasTimeZero)
     EXPECT_EQ(again.data, std::string("\x90\xA0", 2));
 }
 
+TEST(SoundFiles, CacheFollowsASourceNamedInAnotherLetterCase)
+{
+    AudioScratch scratch("audio");
+    mkdir(scratch.Path("Snd").c_str(), 0777);
+    scratch.Write("Snd/Tick.au", audiotest::Au(2, 8000, 1, std::string("\x10\x20", 2), 2));
+    const uint64_t time = FileTimeOf("Snd/Tick.au");
+    ASSERT_NE(time, 0u);
+    EXPECT_EQ(FileTimeOf("snd\\TICK.au"), time);
+
+    Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), false);
+    ASSERT_EQ(Load(manager, "snd\\tick").data, std::string("\x90\xA0", 2));
+    // The source changes: the cache must see it, although the name differs in case.
+    scratch.Write("Snd/Tick.au", audiotest::Au(2, 8000, 1, std::string("\x30\x40", 2), 2));
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {time_t((time - 116444736000000000ull) / 10000000u) + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "Snd/Tick.au", later, 0), 0);
+    EXPECT_EQ(Load(manager, "snd\\tick").data, std::string("\xB0\xC0", 2));
+}
+
 TEST(SoundFiles, DepNameIsCutAt255Bytes)
 {
     AudioScratch scratch("audio");
