@@ -2,17 +2,14 @@
 // check every reader applies to dimensions taken from a file, and the writers' closing.
 #pragma once
 #include <cstdio>
-#include <memory>
+#include <string>
 
 #include "resources/PakFile.h"
 #include "resources/ImageLib.h"
 
 namespace ImageLib {
 
-struct PakFileCloser {
-    void operator()(PakFileHandle* file) const { Lumo::PakFClose(file); }
-};
-using PakFilePtr = std::unique_ptr<PakFileHandle, PakFileCloser>;
+using Lumo::PakFilePtr;
 
 inline PakFilePtr OpenImageFile(const std::string& path) {
     return PakFilePtr(Lumo::PakFOpen(path.c_str(), "rb"));
