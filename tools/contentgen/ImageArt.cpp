@@ -150,9 +150,15 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
     const float top = 2;
     switch (kind) {
     case Carrier:
+        // A flight deck over the whole length, the island to starboard, planes parked aft.
         c.FillRect(w * 0.0f, deck - 8, w, 8, 0xFF6E6A5E);
-        c.FillRect(w * 0.62f, top + h * 0.35f, w * 0.08f, deck - 8 - top - h * 0.35f, upper);
-        c.Line(w * 0.66f, top + h * 0.35f, w * 0.66f, top + h * 0.15f, 2, upper);
+        c.FillRect(w * 0.62f, deck - h * 0.45f, w * 0.07f, h * 0.45f - 8, upper);
+        c.FillRect(w * 0.6f, deck - h * 0.52f, w * 0.11f, h * 0.08f, upper);
+        c.Line(w * 0.655f, deck - h * 0.52f, w * 0.655f, top, 2, upper);
+        for (float x : {0.12f, 0.22f, 0.32f, 0.82f}) {
+            c.FillRect(w * x, deck - 12, w * 0.06f, 4, 0xFF3A4A3A);
+            c.FillRect(w * x + w * 0.025f, deck - 16, 3, 8, 0xFF3A4A3A);
+        }
         break;
     case Trader:
         c.FillRect(w * 0.12f, deck - 26, w * 0.22f, 26, upper);
@@ -164,7 +170,7 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
         break;
     default: {
         const int turrets = kind == Destroyer ? 2 : kind == Cruiser ? 4 : 4;
-        const float tower = kind == Battleship ? h * 0.55f : kind == Cruiser ? h * 0.5f : h * 0.4f;
+        const float tower = kind == Battleship ? h * 0.7f : kind == Cruiser ? h * 0.5f : h * 0.4f;
         c.FillPolygon({{w * 0.48f, deck}, {w * 0.5f, deck - tower}, {w * 0.56f, deck - tower}, {w * 0.6f, deck}}, upper);
         c.FillRect(w * 0.42f, deck - tower * 0.35f, w * 0.24f, tower * 0.35f, upper);
         c.FillRect(w * 0.36f, deck - tower * 0.5f, w * 0.05f, tower * 0.5f, 0xFF4A4A4A);
@@ -172,7 +178,7 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
         c.Line(w * 0.53f, deck - tower, w * 0.53f, top, 2, upper);
         for (int t = 0; t < turrets; ++t) {
             const float x = t < turrets / 2 ? w * (0.7f + 0.1f * float(t)) : w * (0.1f + 0.09f * float(t - turrets / 2));
-            const float size = kind == Battleship ? 14 : 9;
+            const float size = kind == Battleship ? 16 : kind == Cruiser ? 11 : 9;
             c.FillRect(x, deck - size, size * 1.8f, size, upper);
             c.Line(x + size, deck - size * 0.6f, x + size + size * 1.8f * (t < turrets / 2 ? 1 : -1), deck - size * 0.8f, 3, 0xFF3A3A3A);
         }
