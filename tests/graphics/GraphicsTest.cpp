@@ -43,6 +43,10 @@ public:
                               const Color&, int, const Rect& s, bool) override {
         calls.push_back("matrix" + std::to_string(x) + "," + std::to_string(y) + R(s));
     }
+    void CopyImageAtFloat(Image*, float x, float y, const Rect& s, const Rect&, const Color&,
+                          int) override {
+        calls.push_back("float" + std::to_string(x) + "," + std::to_string(y) + R(s));
+    }
     void CopyImageStretchedFlipped(Image*, const Rect& d, const Rect& s, const Rect&,
                                    const Color&, int, bool) override {
         calls.push_back("stretchflip" + R(d) + R(s));
@@ -187,6 +191,24 @@ TEST(GraphicsTest, TransformedDrawingTakesTheSimplestRoute) {
                                         "stretch(30,35,40,30)(0,0,20,10)(0,0,1280,720)",
                                         "matrix50.000000,50.000000(0,0,20,10)",
                                         "rot40.000000,45.000000(0,0,20,10)10.000000,5.000000"}));
+}
+
+TEST(GraphicsTest, SmoothTransformsKeepTheirFractions) {
+    RecordingImage dest(1280, 720);
+    RecordingImage src(20, 10);
+    Graphics g(&dest);
+    g.mTransX = 0.25f;
+    const Rect all(0, 0, 20, 10);
+    Transform2D plain;
+    g.DrawImageTransformed(&src, plain, all, 50, 50, true);  // 50 - 10 + 0.5 + 0.25
+    Transform2D rotated;
+    rotated.mHaveRot = true;
+    rotated.mRot = 0.5f;
+    rotated.mTransX1 = 1;
+    g.DrawImageTransformed(&src, rotated, all, 50, 50, true);  // centre (9, 5) at 41.5, 45.5
+    EXPECT_EQ(dest.calls,
+              (std::vector<std::string>{"float40.750000,45.500000(0,0,20,10)",
+                                        "rot41.750000,45.500000(0,0,20,10)9.000000,5.000000"}));
 }
 
 TEST(GraphicsTest, NineSliceTilesEdgesAndCentreCutByClips) {

@@ -102,6 +102,11 @@ TEST_F(EditTest, CharactersOutsideTheAcceptedRangeAreRefused) {
     listener.refuseChar = 'r';
     Type("r");
     EXPECT_EQ(edit.mString, "\x7F\xC6");
+
+    // Without a font nothing can be measured, so nothing is typed.
+    EditWidget bare(4, &listener);
+    bare.HandleKey(0, 'a');
+    EXPECT_EQ(bare.mString, "");
 }
 
 TEST_F(EditTest, UndoSwapsWithTheSavedStep) {

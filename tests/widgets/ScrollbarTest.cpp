@@ -81,6 +81,16 @@ TEST_F(ScrollbarTest, ContentThatFitsDisablesAndHidesTheBar) {
     bar.SetMaxValue(20);  // scrollable again
     EXPECT_TRUE(bar.mVisible);
     EXPECT_FALSE(bar.mDisabled);
+
+    // Exactly one page: the thumb fills the track and a drag has no room to move it.
+    bar.SetMaxValue(4);
+    EXPECT_TRUE(bar.mDisabled);
+    EXPECT_EQ(bar.GetThumbPosition(), 16);
+    EXPECT_EQ(bar.GetThumbSize(), 184);
+    listener.values.clear();
+    bar.SetThumbPosition(60);
+    EXPECT_EQ(bar.mValue, 0.0);
+    EXPECT_TRUE(listener.values.empty());
 }
 
 TEST_F(ScrollbarTest, HeldArrowStepsAtThePressTheTwentyFifthUpdateAndThenEveryUpdate) {
