@@ -192,8 +192,9 @@ TEST(DemoStreamReplay, UnusedCodesReplayAsNothingAndAWideCharacterTakesSixteenBi
     for (uint32_t update = 0; update <= 2; ++update) {
         while (playback.NextDueCommand(update, command)) {
             codes.push_back(command.code);
-            if (command.code == Lumo::kDemoChar)
+            if (command.code == Lumo::kDemoChar) {
                 EXPECT_EQ(command.value, 0x0439);
+            }
         }
     }
     EXPECT_EQ(codes, (std::vector<int>{10, 13, 14, 16, 19, 20, 22, 24, 30, Lumo::kDemoChar, Lumo::kDemoKeyDown}));
