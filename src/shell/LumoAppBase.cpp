@@ -87,6 +87,19 @@ LumoAppBase::LumoAppBase()
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    // A scene that could not set its render target: the 3-D route may not have worked.
+    if (g3DTargetFailed && !mIsScreensaver) {
+        const std::string caption =
+            mCaptionPrefix + " " + GetTableString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+        const std::string text = GetTableString(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+            "graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware "
+            "Acceleration switched on?");
+        constexpr unsigned kYesNoQuestion = 0x24;  // MB_YESNO | MB_ICONQUESTION
+        constexpr int kAnswerNo = 7;               // IDNO
+        if (ShowMessageBox(text, caption, kYesNoQuestion) == kAnswerNo) WriteRegBool("Is3D", false);
+    }
     RemoveAllDialogs();
     FlushDeferredDeletes();
     mWidgetManager.reset();

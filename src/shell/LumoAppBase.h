@@ -205,8 +205,9 @@ public:
     virtual bool FilterKeyDown(uint32_t key, bool ctrl, bool alt);
     virtual void RestoreOnNotify(uintptr_t wParam, intptr_t lParam);
     virtual bool AllowRestore();
-    // Maps a window position to the logical screen; false (point unchanged) while the
-    // window has no size or the view scale is not known.
+    // Maps a window position to the logical screen the 3-D route scales into the window;
+    // false (point unchanged) without the 3-D route, while the window has no size or while
+    // the view scale is not known.
     bool MapWindowToLogical(int& x, int& y) const;
     size_t QueuedMessageCount() const { return mQueuedMessages.size(); }
 
