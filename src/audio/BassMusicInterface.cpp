@@ -1,6 +1,7 @@
 #include "audio/BassMusicInterface.h"
 
 #include "audio/SoundFile.h"
+#include "resources/FolderPath.h"
 #include "resources/PakFile.h"
 #include "shell/CommonUtils.h"
 
@@ -28,7 +29,7 @@ bool BassMusicInterface::LoadSong(int id, const std::string& fileName)
     const std::string ext = dot == std::string::npos ? "" : ToLowerCopy(fileName.substr(dot + 1));
     BassSongInfo song;
     if (ext == "ogg") {
-        song.stream = plat::OpenOggStream(mMixer, fileName);
+        song.stream = plat::OpenOggStream(mMixer, LocateFolderFile(fileName));
     } else if (ext == "wav" || ext == "mp3") {
         // Decoded whole; these tunes are short, and both formats decode fast.
         plat::SoundBufferPtr pcm = ext == "wav" ? ReadWavFile(fileName) : ReadMp3File(fileName);
@@ -42,7 +43,7 @@ bool BassMusicInterface::LoadSong(int id, const std::string& fileName)
         while (PakFRead(chunk, 1, sizeof(chunk), f) == sizeof(chunk)) {
         }
         PakFClose(f);
-        song.module = plat::OpenModule(mMixer, fileName);
+        song.module = plat::OpenModule(mMixer, LocateFolderFile(fileName));
         if (song.module)
             song.module->SetLoop(true);  // modules load looping
     }

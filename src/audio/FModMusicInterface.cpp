@@ -1,6 +1,7 @@
 #include "audio/FModMusicInterface.h"
 
 #include "audio/SoundFile.h"
+#include "resources/FolderPath.h"
 #include "shell/CommonUtils.h"
 
 #include <algorithm>
@@ -56,7 +57,7 @@ bool FModMusicInterface::LoadSong(int id, const std::string& fileName)
 {
     if (!mMixer)
         return false;
-    auto module = plat::OpenModule(mMixer, fileName);
+    auto module = plat::OpenModule(mMixer, LocateFolderFile(fileName));
     if (!module)
         return false;
     FModSongInfo song;

@@ -1,5 +1,6 @@
 #include "audio/SoundFile.h"
 
+#include "resources/FolderPath.h"
 #include "resources/PakFile.h"
 #include "shell/CommonUtils.h"
 
@@ -25,19 +26,6 @@ std::string SystemPath(std::string path)
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
 }
-
-// Closes a pak file on every way out of a reader.
-class PakFileCloser {
-public:
-    explicit PakFileCloser(PakFileHandle* file) : mFile(file) {}
-    ~PakFileCloser()
-    {
-        if (mFile)
-            PakFClose(mFile);
-    }
-private:
-    PakFileHandle* mFile;
-};
 
 bool ReadU16(PakFileHandle* f, uint16_t& v)
 {
@@ -199,7 +187,8 @@ bool GetFileWriteTime(const std::string& path, uint64_t& fileTime)
 {
     fileTime = 0;
     struct stat info;
-    if (stat(SystemPath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Found the way the readers find it, so a name in another letter case has its time too.
+    if (stat(LocateFolderFile(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     // 100-nanosecond intervals since 1601-01-01.
     fileTime = uint64_t(info.st_mtim.tv_sec) * 10000000u + uint64_t(info.st_mtim.tv_nsec) / 100u +
@@ -209,10 +198,10 @@ bool GetFileWriteTime(const std::string& path, uint64_t& fileTime)
 
 plat::SoundBufferPtr ReadWavFile(const std::string& path)
 {
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     const uint64_t fileSize = FileSize(f);
     char tag[4];
     uint32_t riffSize;
@@ -271,10 +260,10 @@ plat::SoundBufferPtr ReadWavFile(const std::string& path)
 
 plat::SoundBufferPtr ReadAuFile(const std::string& path)
 {
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     const uint64_t fileSize = FileSize(f);
     char magic[4];
     uint32_t offset, size, encoding, rate, channels;
@@ -376,10 +365,10 @@ plat::SoundBufferPtr ReadMp3File(const std::string& path)
 {
     static std::once_flag once;
     std::call_once(once, [] { mpg123_init(); });
-    PakFileHandle* f = PakFOpen(path.c_str(), "rb");
-    if (!f)
+    const PakFilePtr file(PakFOpen(path.c_str(), "rb"));
+    if (!file)
         return nullptr;
-    PakFileCloser closer(f);
+    PakFileHandle* f = file.get();
     mpg123_handle* mh = mpg123_new(nullptr, nullptr);
     if (!mh)
         return nullptr;

@@ -33,8 +33,8 @@ void WriteCachedWavFile(const plat::SoundBuffer& buffer, const std::string& cach
 // A plain WAV file of the buffer; false when it cannot be written.
 bool WritePlainWavFile(const plat::SoundBuffer& buffer, const std::string& path);
 
-// The last-write time of a real file (never the pak archive) as a Windows FILETIME;
-// 0 and false when it cannot be opened.
+// The last-write time of a real file (never the pak archive), its name matched without
+// regard to letter case, as a Windows FILETIME; 0 and false when it cannot be opened.
 bool GetFileWriteTime(const std::string& path, uint64_t& fileTime);
 
 // Opens an Ogg Vorbis stream on an open pak file; Tremor's result code.

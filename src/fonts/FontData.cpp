@@ -2,6 +2,7 @@
 
 #include "fonts/FontHost.h"
 #include "graphics/MemoryImage.h"
+#include "resources/FolderPath.h"
 #include "shell/CommonUtils.h"
 
 #include <cstdio>
@@ -68,7 +69,7 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
     layer->mDefaultHeight = imageHeight;
     layer->mAscent = imageHeight;
 
-    FILE* file = std::fopen(path.c_str(), "r");
+    FILE* file = std::fopen(LocateFolderFile(path).c_str(), "r");
     if (!file)
         return false;
     mSourcePath = path;

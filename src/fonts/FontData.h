@@ -26,7 +26,8 @@ public:
 
     // Reads a descriptor file. Always true; whether it loaded is mLoaded.
     bool Load(FontHost* app, const std::string& path);
-    // One layer, named "", from the image and a width file of the plain file system.
+    // One layer, named "", from the image and a width file of the plain file system (not the
+    // archive), its name matched as installation files are: any separator, any letter case.
     bool LoadLegacy(MemoryImage* image, const std::string& path);
 
     // Reports the message, with the file and the failing command, to the application.

@@ -35,7 +35,6 @@ bool DecodePng(png_structp png, png_infop info, Image& image) {
 
     png_set_expand(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_expand(png);
     png_set_gray_to_rgb(png);
     png_set_bgr(png);
     int passes = png_set_interlace_handling(png);

@@ -1,17 +1,12 @@
 // What the image readers share: an open data file that closes itself, and the size check
 // every reader applies to dimensions taken from a file.
 #pragma once
-#include <memory>
-
 #include "resources/PakFile.h"
 #include "resources/ImageLib.h"
 
 namespace ImageLib {
 
-struct PakFileCloser {
-    void operator()(PakFileHandle* file) const { Lumo::PakFClose(file); }
-};
-using PakFilePtr = std::unique_ptr<PakFileHandle, PakFileCloser>;
+using Lumo::PakFilePtr;
 
 inline PakFilePtr OpenImageFile(const std::string& path) {
     return PakFilePtr(Lumo::PakFOpen(path.c_str(), "rb"));

@@ -5,6 +5,7 @@
 #include "resources/PakInterface.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace Lumo {
 
@@ -23,5 +24,11 @@ size_t PakFRead(void* buffer, size_t elementSize, size_t count, PakFileHandle* h
 int PakFGetC(PakFileHandle* handle);
 int PakUngetC(int c, PakFileHandle* handle);
 int PakFEof(PakFileHandle* handle);
+
+// An open file that closes itself on every way out of its reader.
+struct PakFileCloser {
+    void operator()(PakFileHandle* file) const { PakFClose(file); }
+};
+using PakFilePtr = std::unique_ptr<PakFileHandle, PakFileCloser>;
 
 }  // namespace Lumo

@@ -86,7 +86,7 @@ void MarkerListDialog::OnListClicked(int, int index, int clickCount)
 JumpToTimeDialog::JumpToTimeDialog(const std::string& lastTime)
     : Dialog(nullptr, nullptr, 0, true, "Jump To Time", "", "", BUTTONS_OK_CANCEL)
 {
-    mEdit = new EditWidget(kDemoControlId, nullptr);
+    mEdit = new EditWidget(kDemoControlId, this);
     SysFont font("Tahoma", 8, false, false, false);
     mEdit->SetFont(&font);
     mEdit->SetText(lastTime, true);

@@ -4,6 +4,7 @@
 #pragma once
 #include "shell/DemoStream.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditListener.h"
 #include "widgets/ListListener.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ private:
     Font* mListFont;
 };
 
-class JumpToTimeDialog : public Dialog {
+class JumpToTimeDialog : public Dialog, public EditListener {
 public:
     // Shows the time typed last, selected.
     explicit JumpToTimeDialog(const std::string& lastTime);

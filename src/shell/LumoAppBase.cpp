@@ -25,6 +25,7 @@
 #include "resources/PakInterface.h"
 #include "shell/CRand.h"
 #include "shell/CommonUtils.h"
+#include "shell/CrashCatcher.h"
 #include "shell/MersenneRand.h"
 
 #include <cstdio>
@@ -86,6 +87,19 @@ LumoAppBase::LumoAppBase()
 LumoAppBase::~LumoAppBase()
 {
     Shutdown();
+    // A scene that could not set its render target: the 3-D route may not have worked.
+    if (g3DTargetFailed && !mIsScreensaver) {
+        const std::string caption =
+            mCaptionPrefix + " " + GetTableString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+        const std::string text = GetTableString(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+            "graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware "
+            "Acceleration switched on?");
+        constexpr unsigned kYesNoQuestion = 0x24;  // MB_YESNO | MB_ICONQUESTION
+        constexpr int kAnswerNo = 7;               // IDNO
+        if (ShowMessageBox(text, caption, kYesNoQuestion) == kAnswerNo) WriteRegBool("Is3D", false);
+    }
     RemoveAllDialogs();
     FlushDeferredDeletes();
     mWidgetManager.reset();
@@ -123,7 +137,7 @@ void LumoAppBase::Init()
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();
-    ShowPendingCrashReport();
+    gCrashCatcher.SetReportFolder(GetUserDataDir());
     if (!mCommandLineTaken) ParseCommandLine();
     if (mIsScreensaver) mOneCopyOnly = false;
     if (gPakInterface) gPakInterface->MountPak("main.pak");
@@ -162,6 +176,7 @@ void LumoAppBase::Init()
     SetMusicLevel(mMusicVolume);
     if (mIsScreensaver) SelectCursor(11);
     PrepareCrashReport();
+    ShowPendingCrashReport();
     InitDoneHook();
     mInitDone = true;
 }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -67,8 +68,9 @@ public:
     // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
     void PrepareCrashReport();
     // Shows the report a crash of the last run left, offering to send it when a report
-    // server is set.
+    // server is set; the sending asks for the player's comment and shows its progress.
     void ShowPendingCrashReport();
+    void SubmitCrashReport(const std::string& report);
     virtual void HideAndSilence();
     bool IsScreensaver() const { return mIsScreensaver; }
 
@@ -203,8 +205,9 @@ public:
     virtual bool FilterKeyDown(uint32_t key, bool ctrl, bool alt);
     virtual void RestoreOnNotify(uintptr_t wParam, intptr_t lParam);
     virtual bool AllowRestore();
-    // Maps a window position to the logical screen; false (point unchanged) while the
-    // window has no size or the view scale is not known.
+    // Maps a window position to the logical screen the 3-D route scales into the window;
+    // false (point unchanged) without the 3-D route, while the window has no size or while
+    // the view scale is not known.
     bool MapWindowToLogical(int& x, int& y) const;
     size_t QueuedMessageCount() const { return mQueuedMessages.size(); }
 
@@ -445,8 +448,9 @@ public:
     uint32_t mLastRecoveryTick = 0;
 
 protected:
-    // Runs a playback tool's dialog modally with the playback standing still.
-    int RunDemoDialog(Dialog* dialog, int id);
+    // Runs a tool's dialog (playback tools, crash report) modally with the game standing
+    // still: only live input reaches it, and each step also runs the given work.
+    int RunToolDialog(Dialog* dialog, int id, Widget* focus = nullptr, const std::function<void()>& eachStep = {});
     // The destructor's clean-up: every open dialog out of the tree and deleted.
     void RemoveAllDialogs();
     bool OnMainThread() const;

@@ -194,16 +194,19 @@ bool IsInputMessage(uint32_t m)
 
 }  // namespace
 
-int LumoAppBase::RunDemoDialog(Dialog* dialog, int id)
+int LumoAppBase::RunToolDialog(Dialog* dialog, int id, Widget* focus, const std::function<void()>& eachStep)
 {
-    // The playback stands still while the dialog is open, and only the live input reaches
-    // it: the recorded input waits in the stream.
+    // The game stands still while the dialog is open, and only the live input reaches it:
+    // in playback the recorded input waits in the stream.
     dialog->mId = id;
     dialog->mPriority = 0x7FFFFFFF;
     AddDialogWithId(id, dialog);
+    if (focus)
+        mWidgetManager->SetFocus(focus);
     while (!mShutdown && dialog->mResult == Dialog::NoResult) {
         WindowMessage message;
-        while (PeekWindowMessage(message)) {
+        // Input after the answer is for what comes next.
+        while (dialog->mResult == Dialog::NoResult && PeekWindowMessage(message)) {
             if (message.message == WM_CLOSE) {
                 // Closing ends the dialog; the close itself is answered afterwards.
                 dialog->mResult = Dialog::IdNo;
@@ -215,6 +218,8 @@ int LumoAppBase::RunDemoDialog(Dialog* dialog, int id)
             else
                 WindowProc(message);
         }
+        if (eachStep)
+            eachStep();
         DrawFrame();
         plat::SleepMs(10);
     }
@@ -227,7 +232,7 @@ int LumoAppBase::ShowMarkerList()
     auto* dialog = new MarkerListDialog(
         MarkerChoices(mDemo.mDemoMarkers, mUpdateCount, mDemo.mDemoEndUpdateCount, mTickPeriod), mUpdateCount);
     dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 240, 440, 480);
-    const int result = RunDemoDialog(dialog, kMarkerListDialogId);
+    const int result = RunToolDialog(dialog, kMarkerListDialogId);
     // OK takes the selected marker as a double click would.
     if (result == Dialog::IdYes && dialog->mTarget == 0 && dialog->mList->mSelectIdx >= 0)
         dialog->OnListClicked(0, dialog->mList->mSelectIdx, 2);
@@ -248,8 +253,7 @@ int LumoAppBase::ShowJumpToTime()
     }
     auto* dialog = new JumpToTimeDialog(lastTime);
     dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 90, 440, 180);
-    mWidgetManager->SetFocus(dialog->mEdit);
-    const int result = RunDemoDialog(dialog, kJumpToTimeDialogId);
+    const int result = RunToolDialog(dialog, kJumpToTimeDialogId, dialog->mEdit);
     if (result == Dialog::IdYes) {
         const std::string typed = dialog->TypedTime();
         if (!mRegistryKey.empty())

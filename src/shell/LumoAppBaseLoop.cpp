@@ -3,6 +3,7 @@
 
 #include "audio/MusicInterface.h"
 #include "audio/SoundManager.h"
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "platform/Clock.h"
@@ -353,7 +354,9 @@ void LumoAppBase::RequestRedraw()
         return;
     }
     // A lost or unusable display: re-create it when the player is here, or at most once a
-    // second in a window while the program has no focus.
+    // second in a window while the program has no focus. A render target that failed
+    // before is no sign against the 3-D route any more.
+    g3DTargetFailed = false;
     mRecovering = true;
     const uint32_t now = plat::TickMs();
     const bool focused = mHasFocus;
@@ -367,6 +370,10 @@ void LumoAppBase::RequestRedraw()
             SwitchScreenMode(false);
             mWindowedRefused = true;
         }
+        return;
+    }
+    if (result == DDInterface::RESULT_3D_FAIL) {
+        ReinitDisplay(false, true);
         return;
     }
     if (result != DDInterface::RESULT_OK) return;

@@ -3,6 +3,8 @@
 // loop empties one per step, where no update or draw runs.
 #include "shell/LumoAppBase.h"
 
+#include "graphics/D3DInterface.h"
+#include "graphics/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
@@ -175,13 +177,18 @@ bool LumoAppBase::HandleQueuedMessages(bool oneOnly)
 
 bool LumoAppBase::MapWindowToLogical(int& x, int& y) const
 {
-    if (!mMainWindow) return false;
+    // Without the 3-D route the logical screen is drawn pixel for pixel.
+    if (!mMainWindow || !mDDInterface || !mDDInterface->Draws3D()) return false;
     const Size client = mMainWindow->ClientSize();
-    // A minimized window has no size: the point stays as it is.
-    if (client.width <= 0) return false;
-    const double scale = double(mWidth) / client.width;
+    // A minimized window has no size, and before the 3-D route's first scene the view scale
+    // is not known: the point stays as it is.
+    if (client.width <= 0 || gViewScale <= 0.0f) return false;
+    // The 3-D route scales the logical screen to the window's width and centres it
+    // vertically; yOffset is the part of the view above it, in window pixels.
+    const double scale = double(mLogicalWidth) / client.width;
+    const int yOffset = int((gViewHeight / 2 - float(mLogicalHeight / 2)) / gViewScale);
     x = int(x * scale);
-    y = int(y * scale);
+    y = int((y - yOffset) * scale);
     return true;
 }
 

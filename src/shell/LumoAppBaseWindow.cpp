@@ -2,6 +2,7 @@
 #include "shell/LumoAppBase.h"
 
 #include "graphics/DDImage.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDInterface.h"
 #include "platform/Cursor.h"
 #include "platform/DebugLog.h"
@@ -75,8 +76,14 @@ void LumoAppBase::CreateMainWindow()
     mMainWindow = std::move(window);
     mWindowedNow = windowed;
 
-    if (!mDDInterface) mDDInterface = std::make_unique<DDInterface>(this);
+    if (!mDDInterface) {
+        mDDInterface = std::make_unique<DDInterface>(this);
+        bool is3D = true;
+        if (ReadRegBool("Is3D", is3D)) mDDInterface->Set3DEnabled(is3D);
+    }
     const int result = ResetDisplayLayer();
+    // A 3-D test that failed leaves no choice to remember.
+    if (mDDInterface->GetTester() && !mDDInterface->GetTester()->GetFailureReason().empty()) EraseRegValue("Is3D");
     if (windowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
         if (mWindowedRefused) {
             ShowFatalPopup(GetTableString("PLEASE_SET_COLOR_DEPTH", "Please set your desktop color depth to 16 bit."));

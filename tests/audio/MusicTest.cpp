@@ -23,6 +23,12 @@ void WriteTune(const AudioScratch& scratch, const std::string& name, long rate =
                                    channels, rate));
 }
 
+void WriteTinyModule(const AudioScratch& scratch, const std::string& name)
+{
+    const auto& module = fixtures::TinyModule();
+    scratch.Write(name, std::string(reinterpret_cast<const char*>(module.data()), module.size()));
+}
+
 std::vector<int16_t> RenderLeft(plat::Mixer& mixer, size_t frames)
 {
     std::vector<int16_t> out(frames * 2), left;
@@ -178,8 +184,7 @@ TEST(BassMusic, WavAndMp3SongsPlayToo)
 TEST(BassMusic, ModulesMustOpenThroughTheFileFunctions)
 {
     AudioScratch scratch("audio");
-    scratch.Write("theme.mod", std::string(reinterpret_cast<const char*>(fixtures::TinyModule().data()),
-                                           fixtures::TinyModule().size()));
+    WriteTinyModule(scratch, "theme.mod");
     auto mixer = plat::Mixer::CreateOffline();
     Lumo::BassMusicInterface music(mixer);
     EXPECT_FALSE(music.LoadSong(1, "missing.mod"));
@@ -196,6 +201,19 @@ TEST(BassMusic, ModulesMustOpenThroughTheFileFunctions)
     EXPECT_TRUE(music.IsSongPlaying(1));
     Lumo::BassMusicInterface silent(nullptr);
     EXPECT_FALSE(silent.LoadSong(1, "theme.mod"));
+}
+
+TEST(BassMusic, SongsNamedInAnotherLetterCaseLoadInBothPlayers)
+{
+    AudioScratch scratch("audio");
+    WriteTune(scratch, "Tunes/Theme.ogg");
+    WriteTinyModule(scratch, "Tunes/Theme.mod");
+    auto mixer = plat::Mixer::CreateOffline();
+    Lumo::BassMusicInterface bass(mixer);
+    EXPECT_TRUE(bass.LoadSong(1, "tunes\\THEME.ogg"));
+    EXPECT_TRUE(bass.LoadSong(2, "tunes\\THEME.mod"));
+    Lumo::FModMusicInterface fmod(mixer);
+    EXPECT_TRUE(fmod.LoadSong(1, "tunes\\THEME.mod"));
 }
 
 TEST(FModMusic, SampleSongIsDecodedOnceIntoItsCache)
@@ -258,8 +276,7 @@ TEST(FModMusic, VolumesFadesAndStops)
 {
     AudioScratch scratch("audio");
     WriteCachedSample(scratch.CacheFile("s/tone.wav"), 44100, 1, std::vector<int16_t>(64, 10000));
-    scratch.Write("tiny.mod", std::string(reinterpret_cast<const char*>(fixtures::TinyModule().data()),
-                                          fixtures::TinyModule().size()));
+    WriteTinyModule(scratch, "tiny.mod");
     auto mixer = plat::Mixer::CreateOffline();
     Lumo::FModMusicInterface music(mixer);
     ASSERT_TRUE(music.LoadSong(7, "tiny.mod"));

@@ -257,6 +257,56 @@ TEST(SoundFiles, CacheOfAnArchivedSourceHasTimeZero)
     EXPECT_EQ(again.data, std::string("\x90\xA0", 2));
 }
 
+TEST(SoundFiles, EveryKindDecodesTheSameFromInsideThePak)
+{
+    AudioScratch scratch("audio");
+    mkdir(scratch.Path("loose").c_str(), 0777);
+    scratch.Write("loose/tone.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 8000, 16),
+                                                   audiotest::Pcm16({5, -6, 7})));
+    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("loose/wave.ogg"),
+                                   fixtures::Sine(3000, 2, 22050, 300, 9000), 2, 22050));
+    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("loose/beep.mp3"),
+                                   fixtures::Sine(4000, 1, 44100, 441, 9000), 1, 44100));
+    const char* names[] = {"tone.wav", "wave.ogg", "beep.mp3"};
+    std::vector<paktest::PakFile> packed;
+    for (const char* name : names)
+        packed.push_back({std::string("packed\\") + name, scratch.Read(std::string("loose/") + name)});
+    paktest::WritePak(scratch.Path("main.pak"), packed);
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPak(scratch.Path("main.pak")));
+
+    // Ogg and MP3 decoding seek through the archive's scrambled entries.
+    Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), true);
+    for (const char* name : {"tone", "wave", "beep"}) {
+        const Loaded loose = Load(manager, scratch.Path(std::string("loose/") + name));
+        const Loaded inside = Load(manager, std::string("packed\\") + name);
+        ASSERT_TRUE(loose.ok) << name;
+        ASSERT_TRUE(inside.ok) << name;
+        EXPECT_FALSE(inside.data.empty()) << name;
+        EXPECT_EQ(inside.data, loose.data) << name;
+        EXPECT_EQ(inside.format.rate, loose.format.rate) << name;
+        EXPECT_EQ(inside.format.channels, loose.format.channels) << name;
+    }
+}
+
+TEST(SoundFiles, CacheFollowsASourceNamedInAnotherLetterCase)
+{
+    AudioScratch scratch("audio");
+    mkdir(scratch.Path("Snd").c_str(), 0777);
+    scratch.Write("Snd/Tick.au", audiotest::Au(2, 8000, 1, std::string("\x10\x20", 2), 2));
+    const uint64_t time = FileTimeOf("Snd/Tick.au");
+    ASSERT_NE(time, 0u);
+    EXPECT_EQ(FileTimeOf("snd\\TICK.au"), time);
+
+    Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), false);
+    ASSERT_EQ(Load(manager, "snd\\tick").data, std::string("\x90\xA0", 2));
+    // The source changes: the cache must see it, although the name differs in case.
+    scratch.Write("Snd/Tick.au", audiotest::Au(2, 8000, 1, std::string("\x30\x40", 2), 2));
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {time_t((time - 116444736000000000ull) / 10000000u) + 10, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "Snd/Tick.au", later, 0), 0);
+    EXPECT_EQ(Load(manager, "snd\\tick").data, std::string("\xB0\xC0", 2));
+}
+
 TEST(SoundFiles, DepNameIsCutAt255Bytes)
 {
     AudioScratch scratch("audio");

@@ -309,6 +309,12 @@ TEST(FontData, LegacyFontReadsItsWidthFile)
     ASSERT_TRUE(upper.LoadLegacy(&image, WriteScratchFile("fontdata_legacy_upper.txt", "3 8 Q 4")));
     EXPECT_EQ(upper.mCharMap['q'], 'Q');
 
+    // Named the game's way: a backslash separator, another letter case.
+    WriteScratchFile("FontData_Legacy_Named.txt", "3 8 x 4");
+    FontData named;
+    EXPECT_TRUE(named.LoadLegacy(&image, std::string(TORVANEL_TEST_TMP) + "\\fontdata_legacy_named.TXT"));
+    EXPECT_EQ(named.mLayerMap.at("")->mChars['x'].mWidth, 4);
+
     FontData missing;
     EXPECT_FALSE(missing.LoadLegacy(&image, std::string(TORVANEL_TEST_TMP) + "/no_widths.txt"));
     EXPECT_FALSE(missing.mLoaded);

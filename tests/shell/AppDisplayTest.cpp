@@ -1,5 +1,6 @@
 #include "shell/LumoAppBase.h"
 
+#include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Graphics.h"
@@ -278,6 +279,9 @@ TEST_F(WithDisplay, QueuedInputReachesTheWidgetUnderTheMouseOnePerStep)
     target->Resize(100, 50, 60, 40);
     target->mWantsFocus = true;
     app.GetWidgetManager()->AddWidget(target);
+    // The view of this 320 by 200 screen, as its first 3-D scene sets it.
+    gViewHeight = 200.0f;
+    gViewScale = 1.0f;
     const uint32_t window = app.MainWindow()->Id();
     app.WindowProc({window, plat::WM_MOUSEMOVE, 0, plat::MakeLParam(110, 60)});
     app.WindowProc({window, plat::WM_RBUTTONDBLCLK, 0, plat::MakeLParam(110, 60)});
@@ -314,8 +318,10 @@ TEST_F(WithDisplay, ALostDisplayIsRecoveredOncePerSecondWithoutFocusAndAtOnceWit
     app.mHasFocus = false;
     loseDisplay();
     const int inits = display->GetInitCount();
+    g3DTargetFailed = true;
     app.RequestRedraw();  // fails; the first attempt to recover runs at once
     EXPECT_TRUE(app.mRecovering);
+    EXPECT_FALSE(g3DTargetFailed);  // a lost display is no sign against the 3-D route
     EXPECT_EQ(display->GetInitCount(), inits + 1);
     ASSERT_TRUE(display->IsInitialised());
     EXPECT_EQ(app.GetWidgetManager()->mImage, display->GetScreenImage());

@@ -1,5 +1,7 @@
 #include "shell/LumoAppBase.h"
 
+#include "graphics/D3DInterface.h"
+#include "graphics/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Window.h"
@@ -224,13 +226,47 @@ TEST_F(Messages, WindowMovesBecomeThePreferredPosition)
     EXPECT_EQ(app.mPreferredY, 80);
 }
 
-TEST_F(Messages, MouseMappingScalesToTheLogicalScreen)
+TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
 {
+    ASSERT_TRUE(app.GetDisplay()->Draws3D());
+    const float viewHeight = gViewHeight, viewScale = gViewScale;
+    // The window is 320 by 200.
+    const struct {
+        int logicalWidth, logicalHeight;
+        float viewHeight, viewScale;
+        int x, y;
+        bool mapped;
+        int mappedX, mappedY;
+    } cases[] = {
+        {640, 400, 400.0f, 2.0f, 160, 100, true, 320, 200},  // twice the window's size
+        {320, 180, 200.0f, 1.0f, 160, 100, true, 160, 90},   // a 16:9 screen in a taller view
+        {320, 180, 200.0f, 1.0f, 0, 10, true, 0, 0},         // the top of the band
+        {1280, 720, 800.0f, 4.0f, 40, 10, true, 160, 0},     // view 40 logical rows above: 10 pixels
+        {320, 200, 0.0f, 0.0f, 17, 23, false, 17, 23},       // no scene yet: unmapped
+    };
+    for (const auto& c : cases) {
+        app.mLogicalWidth = c.logicalWidth;
+        app.mLogicalHeight = c.logicalHeight;
+        gViewHeight = c.viewHeight;
+        gViewScale = c.viewScale;
+        int x = c.x, y = c.y;
+        EXPECT_EQ(app.MapWindowToLogical(x, y), c.mapped) << c.logicalWidth << " " << c.viewHeight;
+        EXPECT_EQ(x, c.mappedX) << c.logicalWidth << " " << c.viewHeight;
+        EXPECT_EQ(y, c.mappedY) << c.logicalWidth << " " << c.viewHeight;
+    }
+
+    // Without the 3-D route the screen is drawn pixel for pixel.
+    gViewHeight = 400.0f;
+    gViewScale = 2.0f;
+    app.mLogicalWidth = 640;
+    app.GetDisplay()->Set3DEnabled(false);
     int x = 160, y = 100;
-    app.mWidth = 640;  // a logical screen twice the window's width
-    EXPECT_TRUE(app.MapWindowToLogical(x, y));
-    EXPECT_EQ(x, 320);
-    EXPECT_EQ(y, 200);
+    EXPECT_FALSE(app.MapWindowToLogical(x, y));
+    EXPECT_EQ(x, 160);
+    EXPECT_EQ(y, 100);
+    app.GetDisplay()->Set3DEnabled(true);
+    gViewHeight = viewHeight;
+    gViewScale = viewScale;
 }
 
 TEST(MouseMapping, WithoutAWindowSizeThePointStaysUnmapped)

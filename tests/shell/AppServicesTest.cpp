@@ -1,7 +1,12 @@
 #include "shell/LumoAppBase.h"
 
 #include "graphics/MemoryImage.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
+#include "graphics/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "resources/ResourceManager.h"
 #include "shell/CommonUtils.h"
@@ -325,6 +330,66 @@ TEST(ShutdownOnce, SecondCallAndOtherThreadsOnlyRequest)
     EXPECT_TRUE(app.mShutdown);
     app.Shutdown();
     EXPECT_EQ(app.hooks, 1);
+}
+
+TEST(HardwareAcceleration, AFailedRenderTargetAsksAtTheEndWhetherToKeepIt)
+{
+    const std::string root = std::string(TORVANEL_TEST_TMP) + "/app-accel-question";
+    std::filesystem::remove_all(root);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    const struct {
+        bool targetFailed;
+        bool screensaver;
+        plat::MessageAnswer answer;
+        bool asked;
+        bool switchedOff;
+    } cases[] = {
+        {true, false, plat::MessageAnswer::No, true, true},
+        {true, false, plat::MessageAnswer::Yes, true, false},
+        {true, true, plat::MessageAnswer::No, false, false},   // a screen saver asks nothing
+        {false, false, plat::MessageAnswer::No, false, false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        const std::string key = "Quellsoft\\AccelQuestion" + std::to_string(++run);
+        plat::DebugClearCaptured();
+        plat::SetHeadlessMessageAnswer(c.answer);
+        {
+            LumoAppBase app;
+            app.mRegistryKey = key;
+            app.mIsScreensaver = c.screensaver;
+            g3DTargetFailed = c.targetFailed;
+        }
+        plat::SetHeadlessMessageAnswer(plat::MessageAnswer::Yes);
+        g3DTargetFailed = false;
+        const bool asked = plat::DebugCaptured().find("Hardware Acceleration may not have been working correctly during "
+                                                      "this session.") != std::string::npos;
+        EXPECT_EQ(asked, c.asked) << run;
+        LumoAppBase reader;
+        reader.mRegistryKey = key;
+        bool is3D = true;
+        EXPECT_EQ(reader.ReadRegBool("Is3D", is3D), c.switchedOff) << run;
+        EXPECT_EQ(is3D, !c.switchedOff) << run;
+    }
+}
+
+TEST(HardwareAcceleration, AFailedCapabilityTestForgetsTheKeptChoice)
+{
+    const std::string root = std::string(TORVANEL_TEST_TMP) + "/app-accel-test-failed";
+    std::filesystem::remove_all(root);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    LumoAppBase app;
+    app.mRegistryKey = "Quellsoft\\AccelTestFailed";
+    app.mLogicalWidth = app.mGameWindowWidth = 320;
+    app.mLogicalHeight = app.mGameWindowHeight = 200;
+    ASSERT_TRUE(app.WriteRegBool("Is3D", true));
+    app.mWant3DTest = true;
+    app.mMinVidMemory = 0x7FFFFFFF;  // more video memory than any machine has
+    app.CreateMainWindow();
+    ASSERT_NE(app.GetDisplay()->GetTester(), nullptr);
+    EXPECT_EQ(app.GetDisplay()->GetTester()->GetFailureReason(), "Not enough video memory.");
+    bool is3D = false;
+    EXPECT_FALSE(app.ReadRegBool("Is3D", is3D));
 }
 
 TEST(CrashInfo, NamesProductVersionAndMode)

@@ -3,6 +3,7 @@
 #include "shell/LumoAppBase.h"
 
 #include "audio/BassMusicInterface.h"
+#include "audio/FModMusicInterface.h"
 #include "audio/SoundManager.h"
 #include "platform/Clock.h"
 #include "support/SoundFixtures.h"
@@ -70,6 +71,8 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
     setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     const std::string device = root + "/device.raw";
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    const std::string oldDriver = driver ? driver : "";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
 
@@ -116,6 +119,10 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
         WaitForOutput(device, 8820 * kFrameBytes + kSlackBytes);
         EXPECT_TRUE(music->IsSongPlaying(0));
     }
+    // Later tests in this process open the device they were given.
+    if (oldDriver.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", oldDriver.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILE");
 
     std::ifstream in(device, std::ios::binary);
     const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -135,4 +142,22 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
     const size_t silentFrom = size_t(mutedAt + kSlackBytes) / 2;
     ASSERT_LT(silentFrom, out.size());
     EXPECT_TRUE(std::all_of(out.begin() + ptrdiff_t(silentFrom), out.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(AppSound, MusicPlayerFollowsTheSoundSettings)
+{
+    enum Kind { Silent, Bass, FMod };
+    const struct { bool noSound, useFmod; Kind kind; } cases[] = {
+        {false, false, Bass}, {false, true, FMod}, {true, false, Silent}, {true, true, Silent},
+    };
+    for (const auto& c : cases) {
+        LumoAppBase app;
+        app.mNoSound = c.noSound;
+        app.mUseFmod = c.useFmod;
+        const std::unique_ptr<MusicInterface> music(app.MakeMusicPlayer());
+        const Kind kind = dynamic_cast<BassMusicInterface*>(music.get())   ? Bass
+                          : dynamic_cast<FModMusicInterface*>(music.get()) ? FMod
+                                                                           : Silent;
+        EXPECT_EQ(kind, c.kind) << c.noSound << c.useFmod;
+    }
 }

@@ -3,6 +3,9 @@
 #include "shell/CommonUtils.h"
 #include "shell/DemoStream.h"
 #include "shell/LumoAppBase.h"
+#include "platform/WindowMessages.h"
+
+#include "HttpTinyServer.h"
 
 #include <gtest/gtest.h>
 
@@ -187,18 +190,72 @@ TEST_F(CrashReport, WithoutAReportFolderAFaultWritesNothing)
 
 namespace {
 
-TEST_F(CrashReport, TheNextStartShowsALeftReportOnce)
+TEST_F(CrashReport, TheNextStartShowsALeftReportOnceAndClosingItSendsNothing)
 {
     setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
     SetUserDataDir();
     const std::string userFolder = GetUserDataDir();
     std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\n";
     std::ofstream(userFolder + "crash.pending");
+    gCrashReportHost = "127.0.0.1:1";
     LumoAppBase app;
+    app.mDemoRecording = true;
+    gCrashCatcher.SetReportFolder(userFolder);
+    plat::ClearWindowMessages();
+    plat::PostWindowMessage({0, plat::WM_CLOSE, 0, 0});
     app.ShowPendingCrashReport();
+    gCrashReportHost.clear();
     EXPECT_FALSE(std::filesystem::exists(userFolder + "crash.pending"));
     EXPECT_TRUE(std::filesystem::exists(userFolder + "crash.txt"));
     EXPECT_FALSE(gCrashCatcher.TakePendingReport());
+    EXPECT_EQ(app.DialogCounter(), 0);
+    // Nothing of it went into this run's demo, which goes on recording.
+    EXPECT_EQ(app.mDemo.mDemoData.GetDataLength(), 0);
+    EXPECT_TRUE(app.mDemoRecording);
+    plat::ClearWindowMessages();
+}
+
+}  // namespace
+
+namespace {
+
+void Click(int x, int y)
+{
+    plat::PostWindowMessage({0, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(x, y)});
+    plat::PostWindowMessage({0, plat::WM_LBUTTONUP, 0, plat::MakeLParam(x, y)});
+}
+
+TEST_F(CrashReport, SendingPostsTheReportWithTheCommentAndTheDemo)
+{
+    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
+    SetUserDataDir();
+    const std::string userFolder = GetUserDataDir();
+    std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\nModule: torvanel\r\n"
+                                                              << "Logical Address: 0002:00000010\r\n";
+    std::ofstream(userFolder + "old.dmo", std::ios::binary) << "DEMO";
+    std::ofstream(userFolder + "crash.pending") << userFolder + "old.dmo";
+    TinyServer server("HTTP/1.0 200 OK\r\n\r\nthanks");
+    gCrashReportHost = "127.0.0.1:" + server.Url().substr(17, server.Url().size() - 18);
+    LumoAppBase app;
+    gCrashCatcher.SetReportFolder(userFolder);
+    plat::ClearWindowMessages();
+    // "Send Report" of the 640 by 480 report window, two characters for the comment, then
+    // "Continue" of the 640 by 300 details window (both centred on the 1280 by 720 screen).
+    Click(490, 120 + 480 - 24 - 12);
+    plat::PostWindowMessage({0, plat::WM_CHAR, 'h', 0});
+    plat::PostWindowMessage({0, plat::WM_CHAR, 'i', 0});
+    Click(490, 210 + 300 - 24 - 12);
+    app.ShowPendingCrashReport();
+    gCrashReportHost.clear();
+    plat::ClearWindowMessages();
+
+    const std::string& request = server.Received();
+    EXPECT_EQ(request.rfind("POST /plenar_error.php HTTP/1.1\r\n", 0), 0u) << request;
+    EXPECT_NE(request.find("name=\"usertext\"\r\n\r\nhi\r\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("name=\"errortitle\"\r\n\r\nException at 0002:00000010\r\n"), std::string::npos);
+    EXPECT_NE(request.find("filename=\"tamrix.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\nDEMO\r\n"),
+              std::string::npos);
+    EXPECT_EQ(app.DialogCounter(), 0);
 }
 
 }  // namespace

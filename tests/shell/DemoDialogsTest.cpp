@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "DemoScratch.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 using namespace Lumo;
 
@@ -84,27 +87,50 @@ TEST(DemoJump, PressingTheSoundKeyTwiceRestoresBothVolumes)
     EXPECT_EQ(app.GetEffectsLevel(), 0.4);
 }
 
-TEST(DemoJump, ClosingTheWindowEndsTheJumpDialogWithoutAJump)
+// An application whose settings remember "2:00" as the last jump, in a 60000-update demo.
+class JumpDialog : public UserDataScratch {
+protected:
+    void SetUp() override
+    {
+        UserDataScratch::SetUp();
+        plat::ClearWindowMessages();
+        app = std::make_unique<LumoAppBase>();
+        app->mRegistryKey = "DemoDialogsTest";
+        app->mRegistry.SetRegistryKey(app->mRegistryKey);
+        app->mRegistry.Store().WriteValue(kKey, "DemoJumpTime", plat::kSettingString, std::string("2:00\0", 5));
+        app->mDemo.mDemoEndUpdateCount = 60000;
+    }
+    void TearDown() override { plat::ClearWindowMessages(); }
+
+    static constexpr const char* kKey = "SOFTWARE\\DemoDialogsTest";
+    std::unique_ptr<LumoAppBase> app;
+};
+
+TEST_F(JumpDialog, ClosingTheWindowEndsItWithoutAJump)
 {
-    const std::string root = std::string(TORVANEL_TEST_TMP) + "/demo-dialogs-close";
-    std::filesystem::remove_all(root);
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-    plat::ClearWindowMessages();
-    LumoAppBase app;
-    app.mRegistryKey = "DemoDialogsTest";
-    app.mRegistry.SetRegistryKey(app.mRegistryKey);
-    app.mRegistry.Store().WriteValue("SOFTWARE\\DemoDialogsTest", "DemoJumpTime", plat::kSettingString,
-                                     std::string("2:00\0", 5));
-    app.mDemo.mDemoEndUpdateCount = 60000;
     plat::PostWindowMessage({0, plat::WM_CLOSE, 0, 0});
-    EXPECT_EQ(app.ShowJumpToTime(), Dialog::IdNo);
-    EXPECT_EQ(app.mDemoFastForwardTo, 0u);
-    EXPECT_EQ(app.DialogCounter(), 0);
+    EXPECT_EQ(app->ShowJumpToTime(), Dialog::IdNo);
+    EXPECT_EQ(app->mDemoFastForwardTo, 0u);
+    EXPECT_EQ(app->DialogCounter(), 0);
     // The close is left for the window procedure.
     plat::WindowMessage message;
     ASSERT_TRUE(plat::PeekWindowMessage(message));
     EXPECT_EQ(message.message, plat::WM_CLOSE);
-    plat::ClearWindowMessages();
+}
+
+TEST_F(JumpDialog, ATypedTimeIsKeptAndJumpedTo)
+{
+    // The last time is selected, so typing replaces it; then OK of the 440 by 180 dialog
+    // centred on the 1280 by 720 screen.
+    for (char c : std::string("1:00"))
+        plat::PostWindowMessage({0, plat::WM_CHAR, uintptr_t(c), 0});
+    plat::PostWindowMessage({0, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(540, 414)});
+    plat::PostWindowMessage({0, plat::WM_LBUTTONUP, 0, plat::MakeLParam(540, 414)});
+    EXPECT_EQ(app->ShowJumpToTime(), Dialog::IdYes);
+    EXPECT_EQ(app->mDemoFastForwardTo, 53900u);
+    const auto kept = app->mRegistry.Store().ReadValue(kKey, "DemoJumpTime");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, std::string("1:00\0", 5));
 }
 
 }  // namespace

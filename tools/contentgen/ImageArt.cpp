@@ -150,9 +150,15 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
     const float top = 2;
     switch (kind) {
     case Carrier:
+        // A flight deck over the whole length, the island to starboard, planes parked aft.
         c.FillRect(w * 0.0f, deck - 8, w, 8, 0xFF6E6A5E);
-        c.FillRect(w * 0.62f, top + h * 0.35f, w * 0.08f, deck - 8 - top - h * 0.35f, upper);
-        c.Line(w * 0.66f, top + h * 0.35f, w * 0.66f, top + h * 0.15f, 2, upper);
+        c.FillRect(w * 0.62f, deck - h * 0.45f, w * 0.07f, h * 0.45f - 8, upper);
+        c.FillRect(w * 0.6f, deck - h * 0.52f, w * 0.11f, h * 0.08f, upper);
+        c.Line(w * 0.655f, deck - h * 0.52f, w * 0.655f, top, 2, upper);
+        for (float x : {0.12f, 0.22f, 0.32f, 0.82f}) {
+            c.FillRect(w * x, deck - 12, w * 0.06f, 4, 0xFF3A4A3A);
+            c.FillRect(w * x + w * 0.025f, deck - 16, 3, 8, 0xFF3A4A3A);
+        }
         break;
     case Trader:
         c.FillRect(w * 0.12f, deck - 26, w * 0.22f, 26, upper);
@@ -164,7 +170,7 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
         break;
     default: {
         const int turrets = kind == Destroyer ? 2 : kind == Cruiser ? 4 : 4;
-        const float tower = kind == Battleship ? h * 0.55f : kind == Cruiser ? h * 0.5f : h * 0.4f;
+        const float tower = kind == Battleship ? h * 0.7f : kind == Cruiser ? h * 0.5f : h * 0.4f;
         c.FillPolygon({{w * 0.48f, deck}, {w * 0.5f, deck - tower}, {w * 0.56f, deck - tower}, {w * 0.6f, deck}}, upper);
         c.FillRect(w * 0.42f, deck - tower * 0.35f, w * 0.24f, tower * 0.35f, upper);
         c.FillRect(w * 0.36f, deck - tower * 0.5f, w * 0.05f, tower * 0.5f, 0xFF4A4A4A);
@@ -172,7 +178,7 @@ void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
         c.Line(w * 0.53f, deck - tower, w * 0.53f, top, 2, upper);
         for (int t = 0; t < turrets; ++t) {
             const float x = t < turrets / 2 ? w * (0.7f + 0.1f * float(t)) : w * (0.1f + 0.09f * float(t - turrets / 2));
-            const float size = kind == Battleship ? 14 : 9;
+            const float size = kind == Battleship ? 16 : kind == Cruiser ? 11 : 9;
             c.FillRect(x, deck - size, size * 1.8f, size, upper);
             c.Line(x + size, deck - size * 0.6f, x + size + size * 1.8f * (t < turrets / 2 ? 1 : -1), deck - size * 0.8f, 3, 0xFF3A3A3A);
         }
@@ -359,20 +365,36 @@ void PaintFoam(Canvas& c, const Cel& cel, const std::string&, const Rule&)
 
 // --- Interface ----------------------------------------------------------------------------
 
+// A rounded rectangle as one closed outline, so a translucent tone is even all over.
+std::vector<PointF> Rounded(float x, float y, float w, float h, float r)
+{
+    std::vector<PointF> outline;
+    const PointF centres[] = {{x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}, {x + r, y + r}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int step = 0; step <= 6; ++step) {
+            const float a = kPi / 2 * (float(corner) - 1 + float(step) / 6);
+            outline.push_back({centres[corner].x + std::cos(a) * r, centres[corner].y + std::sin(a) * r});
+        }
+    outline.push_back(outline.front());
+    return outline;
+}
+
 void Panel(Canvas& c, float x, float y, float w, float h, uint32_t tone)
 {
     const float r = std::min(12.0f, std::min(w, h) / 4);
-    c.FillRect(x + r, y, w - 2 * r, h, tone);
-    c.FillRect(x, y + r, w, h - 2 * r, tone);
-    for (float cx : {x + r, x + w - r})
-        for (float cy : {y + r, y + h - r}) c.FillEllipse(cx, cy, r, r, tone);
+    c.FillPolygon(Rounded(x, y, w, h, r), tone);
     c.VerticalGradient(x + r, y + 2, w - 2 * r, h * 0.45f, Faded(0xFFFFFFFF, 0.25f), Faded(0xFFFFFFFF, 0.0f));
 }
 
 void PaintPanel(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
 {
-    Panel(c, cel.x, cel.y, cel.w, cel.h, 0xFFC8A040);
     Panel(c, cel.x + 4, cel.y + 4, cel.w - 8, cel.h - 8, rule.tone);
+    // A gold rim: the outer outline and the inner one fill only the ring between them.
+    const float r = std::min(12.0f, std::min(cel.w, cel.h) / 4);
+    std::vector<PointF> rim = Rounded(cel.x, cel.y, cel.w, cel.h, r);
+    const std::vector<PointF> inner = Rounded(cel.x + 4, cel.y + 4, cel.w - 8, cel.h - 8, std::max(1.0f, r - 4));
+    rim.insert(rim.end(), inner.begin(), inner.end());
+    c.FillPolygon(rim, 0xFFC8A040);
     if (cel.h > 200) c.FillRect(cel.x + 30, cel.y + 90, cel.w - 60, 2, Faded(0xFFC8A040, 0.8f));
     if (!rule.label.empty()) c.Text(std::string(rule.label), cel.x + cel.w / 2, cel.y + cel.h / 2 - cel.h * 0.2f, int(cel.h * 0.35f), true, 0xF0E0A0, true);
 }
@@ -440,6 +462,28 @@ void PaintGaugeFill(Canvas& c, const Cel& cel, const std::string&, const Rule& r
     for (float x = cel.x + 6; x < cel.x + cel.w; x += 8) c.FillRect(x, cel.y, 1, cel.h, Faded(0xFF000000, 0.25f));
 }
 
+// The weapon panel's frame, drawn over the panel: only its rim is opaque.
+void PaintHudFrame(Canvas& c, const Cel& cel, const std::string&, const Rule&)
+{
+    c.RectOutline(cel.x + 1, cel.y + 1, cel.w - 2, cel.h - 2, 5, 0xFF8A7440);
+    c.RectOutline(cel.x + 3, cel.y + 3, cel.w - 6, cel.h - 6, 1, 0xFFE0C878);
+    for (float x : {cel.x + 8, cel.x + cel.w - 8})
+        for (float y : {cel.y + 8, cel.y + cel.h - 8}) c.FillEllipse(x, y, 4, 4, 0xFFE0C878);
+}
+
+// A row of four lamps; the tone is the one lamp lit (0-3), or 4 for all of them dark. The
+// lit pictures are drawn over the dark one, so only their own lamp is opaque.
+void PaintLamps(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
+{
+    for (int lamp = 0; lamp < 4; ++lamp) {
+        if (rule.tone != 4 && uint32_t(lamp) != rule.tone) continue;
+        const float cx = cel.x + cel.w * (float(lamp) + 0.5f) / 4, cy = cel.y + cel.h / 2, r = cel.h * 0.35f;
+        c.FillEllipse(cx, cy, r, r, 0xFF202020);
+        c.FillEllipse(cx, cy, r - 2, r - 2, rule.tone == 4 ? 0xFF404840 : 0xFF60FF70);
+        if (rule.tone != 4) c.Text(std::string(rule.label), cx, cy - r * 0.6f, int(r), true, 0x103010, true);
+    }
+}
+
 // A round badge with a short label.
 void PaintBadge(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
 {
@@ -499,7 +543,9 @@ void PaintInsignia(Canvas& c, const Cel& cel, const std::string& id, const Rule&
             }
             c.FillPolygon(star, 0xFFF0C840);
         } else {
-            c.FillRect(cel.x + cel.w * 0.15f + float(i) * cel.w * 0.7f / float(marks), cel.y + cel.h * 0.2f, cel.w * 0.5f / float(marks), cel.h * 0.6f, 0xFFF0C840);
+            const float stripe = cel.w * 0.07f, pitch = cel.w * 0.11f;
+            const float left = cel.x + cel.w / 2 - pitch * float(marks) / 2 + (pitch - stripe) / 2;
+            c.FillRect(left + float(i) * pitch, cel.y + cel.h * 0.2f, stripe, cel.h * 0.6f, 0xFFF0C840);
         }
     }
 }
@@ -677,8 +723,29 @@ const Rule kRules[] = {
     {"IMAGE_ICON_YIELD_RED_CROSS", {48, 48}, PaintBadge, 0xFFF0F0F0, "+"},
     {"IMAGE_RED_CROSS_ICON", {32, 32}, PaintBadge, 0xFFD02020, "+"},
     {"IMAGE_IFC_HEART", {28, 26}, PaintHeart, 0xFFE02040},
-    {"IMAGE_BOTTOM_IFC_OFF", {200, 40}, PaintGaugeFrame, 0xFF303840},
-    {"IMAGE_BOTTOM_IFC_", {200, 40}, PaintTitled, 0xC0306050},
+    // The weapon panel at (26, 473): its frame on top, backdrops, gauge fills and marks.
+    {"IMAGE_BOTTOM_IFC_OFF", {200, 40}, PaintLamps, 4},
+    {"IMAGE_BOTTOM_IFC_DOUBLESHOT", {200, 40}, PaintLamps, 0, "2"},
+    {"IMAGE_BOTTOM_IFC_PENETRATE", {200, 40}, PaintLamps, 1, "P"},
+    {"IMAGE_BOTTOM_IFC_RICOCHET", {200, 40}, PaintLamps, 2, "R"},
+    {"IMAGE_BOTTOM_IFC_FASTRELOAD", {200, 40}, PaintLamps, 3, ">"},
+    {"IMAGE_rama", {540, 250}, PaintHudFrame},
+    {"IMAGE_fon_big", {180, 100}, PaintPanel, 0xA0203040},
+    {"IMAGE_fon_yellow", {130, 80}, PaintPanel, 0x90C0B030},
+    {"IMAGE_fon_red", {130, 80}, PaintPanel, 0x90C03030},
+    {"IMAGE_fon_blue", {130, 80}, PaintPanel, 0x903050C0},
+    {"IMAGE_fon_green", {130, 80}, PaintPanel, 0x9030A040},
+    {"IMAGE_fon_grey", {130, 80}, PaintPanel, 0x90808080},
+    {"IMAGE_grey_fon_", {180, 100}, PaintPanel, 0x90606060},
+    {"IMAGE_slider_green", {200, 10}, PaintGaugeFill, 0xFF30B040},
+    {"IMAGE_slider_red", {200, 10}, PaintGaugeFill, 0xFFD03030},
+    {"IMAGE_light_green", {16, 16}, PaintBadge, 0xFF40E050},
+    {"IMAGE_light_red", {16, 16}, PaintBadge, 0xFFE04040},
+    {"IMAGE_strelka", {24, 16}, PaintBadge, 0xFFE0C878, ">"},
+    {"IMAGE_torp", {40, 12}, PaintTorpedo, 0xFF909AA0},
+    {"IMAGE_laser", {40, 12}, PaintTorpedo, 0xFFFF4040},
+    {"IMAGE_reload", {20, 20}, PaintBadge, 0xFF3A5A7A, "R"},
+    {"IMAGE_fair", {20, 20}, PaintBadge, 0xFF7A3A2A, "F"},
     {"IMAGE_FON_BIG_", {240, 110}, PaintPanel, 0xFF1E2A36},
     {"IMAGE_JAP_", {40, 28}, PaintFlag}, {"IMAGE_US_", {40, 28}, PaintFlag},
     {"IMAGE_USSR_", {40, 28}, PaintFlag}, {"IMAGE_GERMAN_", {40, 28}, PaintFlag},
