@@ -1,6 +1,8 @@
 // Groups loaded through the application object itself: images through its shared image cache
 // onto its display, font images as surfaces, sounds into its sound manager. Headless: the
 // offscreen video and dummy audio drivers, with the user folders in the test's scratch folder.
+// (Here, not with the other resource tests: the application brings the process's pak
+// interface, which those tests must run without.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,7 +69,8 @@ struct AppFixture {
     AppFixture()
         : folder("app"),
           dataHome("XDG_DATA_HOME", folder.Path("data")),
-          configHome("XDG_CONFIG_HOME", folder.Path("config"))
+          configHome("XDG_CONFIG_HOME", folder.Path("config")),
+          audio("SDL_AUDIODRIVER", "dummy")
     {
         folder.Write("images/.keep", "");
         folder.Write("fonts/main.txt",
@@ -113,10 +116,11 @@ struct AppFixture {
     ScratchFolder folder;
     ScopedEnv dataHome;
     ScopedEnv configHome;
+    ScopedEnv audio;
     LumoAppBase app;
 };
 
-TEST(ResourceManagerApp, AGroupLoadsThroughTheApplicationAndIsReleasedByIt)
+TEST(AppResources, AGroupLoadsThroughTheApplicationAndIsReleasedByIt)
 {
     AppFixture f;
     ASSERT_TRUE(f.app.mInitDone);
