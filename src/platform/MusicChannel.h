@@ -21,8 +21,7 @@ public:
     virtual void Loop() { Seek(0); }
 };
 
-// A streamed piece of music (a file, a tracker module, a whole decoded sample) mixed into
-// the device, with volume 0..100, pause, loop, restart and position.
+// One piece of music mixed into the device.
 class MusicChannel {
 public:
     enum class Status { Stopped, Playing, Paused };

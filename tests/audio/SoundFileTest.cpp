@@ -257,6 +257,38 @@ TEST(SoundFiles, CacheOfAnArchivedSourceHasTimeZero)
     EXPECT_EQ(again.data, std::string("\x90\xA0", 2));
 }
 
+TEST(SoundFiles, EveryKindDecodesTheSameFromInsideThePak)
+{
+    AudioScratch scratch("audio");
+    mkdir(scratch.Path("loose").c_str(), 0777);
+    scratch.Write("loose/tone.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 8000, 16),
+                                                   audiotest::Pcm16({5, -6, 7})));
+    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("loose/wave.ogg"),
+                                   fixtures::Sine(3000, 2, 22050, 300, 9000), 2, 22050));
+    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("loose/beep.mp3"),
+                                   fixtures::Sine(4000, 1, 44100, 441, 9000), 1, 44100));
+    const char* names[] = {"tone.wav", "wave.ogg", "beep.mp3"};
+    std::vector<paktest::PakFile> packed;
+    for (const char* name : names)
+        packed.push_back({std::string("packed\\") + name, scratch.Read(std::string("loose/") + name)});
+    paktest::WritePak(scratch.Path("main.pak"), packed);
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPak(scratch.Path("main.pak")));
+
+    // Ogg and MP3 decoding seek through the archive's scrambled entries.
+    Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), true);
+    for (const char* name : {"tone", "wave", "beep"}) {
+        const Loaded loose = Load(manager, scratch.Path(std::string("loose/") + name));
+        const Loaded inside = Load(manager, std::string("packed\\") + name);
+        ASSERT_TRUE(loose.ok) << name;
+        ASSERT_TRUE(inside.ok) << name;
+        EXPECT_FALSE(inside.data.empty()) << name;
+        EXPECT_EQ(inside.data, loose.data) << name;
+        EXPECT_EQ(inside.format.rate, loose.format.rate) << name;
+        EXPECT_EQ(inside.format.channels, loose.format.channels) << name;
+    }
+}
+
 TEST(SoundFiles, CacheFollowsASourceNamedInAnotherLetterCase)
 {
     AudioScratch scratch("audio");
