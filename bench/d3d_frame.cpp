@@ -1,6 +1,7 @@
 // A board-like frame through the 3-D route and presented: sky, eight translucent water
 // strips, twenty sprites (five of them turned) and eighty text glyphs drawn from a glyph
-// sheet, on a 1280 x 720 display. Headless runs draw on Mesa through SDL's offscreen driver.
+// sheet, on a 1280 x 720 display (argument 1); and the present alone (argument 0), which
+// reads the render target back. Headless runs draw on Mesa through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -78,6 +79,10 @@ void BM_BoardFrame3D(benchmark::State& state)
         DDImage* screen = display.GetScreenImage();
         const Rect clip(0, 0, 1280, 720);
         for (auto _ : state) {
+            if (state.range(0) == 0) {
+                benchmark::DoNotOptimize(display.Redraw(nullptr));
+                continue;
+            }
             screen->CopyImage(sky.get(), 0, 0, Rect(0, 0, 1280, 400), gColorWhite, 0);
             for (int i = 0; i < 8; ++i)
                 screen->CopyImageAtFloat(water.get(), float(-(i * 7) % 40), 400.0f + float(i * 40), Rect(0, 0, 1280, 40),
@@ -103,6 +108,6 @@ void BM_BoardFrame3D(benchmark::State& state)
         host.display = nullptr;
     }
 }
-BENCHMARK(BM_BoardFrame3D)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardFrame3D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -374,7 +374,7 @@ void D3DTester::EndTestScene()
 void D3DTester::CopyPrimaryToImage()
 {
     std::vector<uint32_t> pixels(size_t(kTestSize) * kTestSize);
-    CheckDXError(mDevice->ReadTarget(plat::kFormatRgb32, reinterpret_cast<uint8_t*>(pixels.data()), kTestSize * 4),
+    CheckDXError(mDevice->ReadTarget(nullptr, plat::kFormatRgb32, reinterpret_cast<uint8_t*>(pixels.data()), kTestSize * 4),
                  "CopyPrimary Lock");
     for (size_t i = 0; i < pixels.size(); ++i) mTestImage.mBits[i] = 0xFF000000u | pixels[i];
 }

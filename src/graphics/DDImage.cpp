@@ -477,7 +477,7 @@ void DDImage::FillSpansWithCoverage(const CoverageSpan* spans, int numSpans, con
             relative[i].mX -= minX;
             relative[i].mY -= minY;
         }
-        MemoryImage temporary;
+        MemoryImage temporary(mApp);
         temporary.Create(maxX - minX + 1, maxY - minY + 1);
         std::fill_n(temporary.GetPixels(), temporary.PixelCount(), 0u);
         temporary.FillSpansWithCoverage(spans, numSpans, color, drawMode, coverage, coverageX - minX,

@@ -371,11 +371,9 @@ bool DDInterface::Redraw(const Rect* rect)
         }
         mD3D->EndSceneIfOpen();
     }
-    if (!Draws3D()) {
-        gViewHeight = float(mDrawHeight);
-        gViewScale = 1.0f;
-    }
-    // Locking the 3-D target reads its pixels back into the draw surface.
+    if (Draws3D()) return PresentTarget();
+    gViewHeight = float(mDrawHeight);
+    gViewScale = 1.0f;
     plat::LockedPixels locked;
     plat::HResult hr = mDrawSurface->Lock(locked);
     if (hr == plat::DD_OK) mDrawSurface->Unlock();
@@ -393,6 +391,38 @@ bool DDInterface::Redraw(const Rect* rect)
     if (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup)) DrawCursor(*mPrimary);
     if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
     return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+}
+
+// The frame stays on the device and is shown from there; only the pixels under the
+// software cursor are read back, to draw the cursor over them in the new cursor area.
+bool DDInterface::PresentTarget()
+{
+    mDrawnCursorX = mRequestedCursorX;
+    mDrawnCursorY = mRequestedCursorY;
+    mCursorDrawn = false;
+    const plat::Surface* overlay = nullptr;
+    plat::SurfaceRect source, dest;
+    if (mCursorImage && (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup))) {
+        const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
+        const Rect d = cursor.Intersection(mPresentationRect);
+        plat::LockedPixels area;
+        if (d.mWidth > 0 && d.mHeight > 0 && mNewCursorArea->Lock(area) == plat::DD_OK) {
+            source = ToSurfaceRect(Rect(d.mX - cursor.mX, d.mY - cursor.mY, d.mWidth, d.mHeight));
+            dest = ToSurfaceRect(d);
+            uint8_t* at = area.bits + ptrdiff_t(source.top) * area.pitch + source.left * int(area.format.BytesPerPixel());
+            const plat::HResult hr = mD3D->GetDevice()->ReadTarget(&dest, area.format, at, area.pitch);
+            mNewCursorArea->Unlock();
+            if (hr == plat::DD_OK) {
+                Graphics g(mNewCursorImage.get());
+                g.DrawImage(mCursorImage, (kCursorAreaSize - mCursorImage->GetWidth()) / 2,
+                            (kCursorAreaSize - mCursorImage->GetHeight()) / 2);
+                overlay = mNewCursorArea.get();
+            }
+        }
+    }
+    const bool shown = mPresenter->PresentTarget(*mD3D->GetDevice(), overlay, source, dest);
+    return !GotDXError(shown ? plat::DD_OK : plat::DDERR_SURFACEBUSY,
+                       mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
 }
 
 bool DDInterface::ReadPresented(std::vector<uint32_t>& pixels, int& width, int& height)

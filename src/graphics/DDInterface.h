@@ -126,6 +126,7 @@ private:
     Rect CursorRect(int x, int y) const;
     void DrawCursor(plat::Surface& surface);
     void RestoreCursorArea(plat::Surface& surface);
+    bool PresentTarget();
     int Fail(int result, plat::HResult hr, const char* operation);
 
     DisplayHost* mApp;

@@ -180,8 +180,10 @@ public:
 
     virtual int TargetWidth() const = 0;
     virtual int TargetHeight() const = 0;
-    // The whole render target in a 16- or 32-bit surface format, rows at the pitch.
-    virtual HResult ReadTarget(const PixelFormat& format, uint8_t* pixels, int32_t pitch) = 0;
+    // A rectangle of the render target (null: all of it) in a 16- or 32-bit surface format,
+    // rows at the pitch.
+    virtual HResult ReadTarget(const SurfaceRect* rect, const PixelFormat& format, uint8_t* pixels,
+                               int32_t pitch) = 0;
 };
 
 // Who the display adapter is, as the 3-D tester identifies it.

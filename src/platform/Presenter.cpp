@@ -91,6 +91,7 @@ Presenter::Presenter(void* renderer, void* texture, int width, int height, Pixel
 Presenter::~Presenter()
 {
     SDL_DestroyTexture(Texture(mTexture));
+    if (mOverlay) SDL_DestroyTexture(Texture(mOverlay));
 }
 
 bool Presenter::DrawFrame()
@@ -103,7 +104,48 @@ bool Presenter::DrawFrame()
     const SurfaceRect fit = LetterboxRect(outW, outH, mWidth, mHeight);
     const SDL_Rect dst{fit.left, fit.top, fit.Width(), fit.Height()};
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    return SDL_RenderClear(r) == 0 && SDL_RenderCopy(r, Texture(mTexture), nullptr, &dst) == 0;
+    SDL_Texture* shown = Texture(mShownTarget ? mShownTarget : mTexture);
+    if (SDL_RenderClear(r) != 0 || SDL_RenderCopy(r, shown, nullptr, &dst) != 0) return false;
+    if (!mOverlayShown) return true;
+    // The overlay's place scaled as the picture is.
+    auto scaleX = [&](int x) { return fit.left + int(int64_t(x) * fit.Width() / mWidth); };
+    auto scaleY = [&](int y) { return fit.top + int(int64_t(y) * fit.Height() / mHeight); };
+    const SDL_Rect src{mOverlaySource.left, mOverlaySource.top, mOverlaySource.Width(), mOverlaySource.Height()};
+    const SDL_Rect to{scaleX(mOverlayDest.left), scaleY(mOverlayDest.top),
+                      scaleX(mOverlayDest.right) - scaleX(mOverlayDest.left),
+                      scaleY(mOverlayDest.bottom) - scaleY(mOverlayDest.top)};
+    return SDL_RenderCopy(r, Texture(mOverlay), &src, &to) == 0;
+}
+
+bool Presenter::PresentTarget(Device3D& device, const Surface* overlay, const SurfaceRect& source,
+                              const SurfaceRect& dest)
+{
+    SDL_Texture* target = static_cast<SDL_Texture*>(DeviceTargetTexture(device));
+    if (!target || device.TargetWidth() != mWidth || device.TargetHeight() != mHeight) return false;
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    mOverlayShown = false;
+    if (overlay && source.Width() > 0 && source.Height() > 0) {
+        const Uint32 format = SdlSurfaceFormat(overlay->Format());
+        int w = 0, h = 0;
+        Uint32 have = 0;
+        if (mOverlay && (SDL_QueryTexture(Texture(mOverlay), &have, nullptr, &w, &h) != 0 || have != format ||
+                         w != overlay->Width() || h != overlay->Height())) {
+            SDL_DestroyTexture(Texture(mOverlay));
+            mOverlay = nullptr;
+        }
+        if (!mOverlay)
+            mOverlay = SDL_CreateTexture(Renderer(mRenderer), format, SDL_TEXTUREACCESS_STREAMING, overlay->Width(),
+                                         overlay->Height());
+        if (!mOverlay || SDL_UpdateTexture(Texture(mOverlay), nullptr, overlay->Row(0), overlay->Pitch()) != 0)
+            return false;
+        mOverlayShown = true;
+        mOverlaySource = source;
+        mOverlayDest = dest;
+    }
+    mShownTarget = target;
+    if (!DrawFrame()) return false;
+    SDL_RenderPresent(Renderer(mRenderer));
+    return true;
 }
 
 bool Presenter::Present(const Surface& surface)
@@ -111,6 +153,8 @@ bool Presenter::Present(const Surface& surface)
     if (surface.IsLocked() || surface.Width() != mWidth || surface.Height() != mHeight ||
         !(surface.Format() == mFormat))
         return false;
+    mShownTarget = nullptr;
+    mOverlayShown = false;
     if (mFormat.bitCount == 16) {
         void* texels = nullptr;
         int pitch = 0;

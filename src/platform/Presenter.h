@@ -28,6 +28,9 @@ public:
 
     // Uploads the surface (which must be unlocked, of this size and format) and shows it.
     bool Present(const Surface& surface);
+    // Shows a device's render target of this size straight from the renderer, with the part
+    // `source` of an overlay surface (the software cursor; null for none) at `dest`.
+    bool PresentTarget(Device3D& device, const Surface* overlay, const SurfaceRect& source, const SurfaceRect& dest);
     // The window's pixels as last presented, 0xAARRGGBB, row by row; false on failure.
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height);
     // Direct3D stand-in devices on the same renderer.
@@ -43,6 +46,13 @@ private:
     int mHeight;
     PixelFormat mFormat;
     std::unique_ptr<DeviceFactory3D> mDevices;
+    // What the last present showed: a device's target instead of the surface texture, and
+    // the overlay over it.
+    void* mShownTarget = nullptr;
+    void* mOverlay = nullptr;
+    bool mOverlayShown = false;
+    SurfaceRect mOverlaySource;
+    SurfaceRect mOverlayDest;
 };
 
 }  // namespace plat

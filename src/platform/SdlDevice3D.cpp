@@ -272,13 +272,17 @@ public:
     int TargetWidth() const override { return mWidth; }
     int TargetHeight() const override { return mHeight; }
 
-    HResult ReadTarget(const PixelFormat& format, uint8_t* pixels, int32_t pitch) override
+    HResult ReadTarget(const SurfaceRect* rect, const PixelFormat& format, uint8_t* pixels, int32_t pitch) override
     {
         const Uint32 f = SdlSurfaceFormat(format);
         if (f == SDL_PIXELFORMAT_UNKNOWN) return DDERR_INVALIDPIXELFORMAT;
         if (!BindTarget()) return DDERR_SURFACELOST;
-        return SDL_RenderReadPixels(R(), nullptr, f, pixels, pitch) == 0 ? D3D_OK : DDERR_GENERIC;
+        SDL_Rect area{0, 0, mWidth, mHeight};
+        if (rect) area = SDL_Rect{rect->left, rect->top, rect->Width(), rect->Height()};
+        return SDL_RenderReadPixels(R(), &area, f, pixels, pitch) == 0 ? D3D_OK : DDERR_GENERIC;
     }
+
+    SDL_Texture* Target() const { return mTarget; }
 
 private:
     SDL_Renderer* R() const { return mLink->renderer; }
@@ -395,6 +399,12 @@ private:
 };
 
 }  // namespace
+
+void* DeviceTargetTexture(Device3D& device)
+{
+    auto* sdl = dynamic_cast<SdlDevice3D*>(&device);
+    return sdl ? sdl->Target() : nullptr;
+}
 
 uint32_t SdlSurfaceFormat(const PixelFormat& f)
 {

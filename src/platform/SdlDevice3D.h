@@ -13,6 +13,10 @@ namespace plat {
 // destroyed there at the next scene boundary.
 std::unique_ptr<DeviceFactory3D> MakeSdlDeviceFactory(void* renderer);
 
+// The device's render target (an SDL_Texture, kept opaque here); null for a device of
+// another kind.
+void* DeviceTargetTexture(Device3D& device);
+
 // SDL's pixel format number for a surface format; SDL_PIXELFORMAT_UNKNOWN when it has none.
 uint32_t SdlSurfaceFormat(const PixelFormat& format);
 

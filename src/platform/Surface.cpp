@@ -65,7 +65,7 @@ HResult Surface::Lock(LockedPixels& out)
     if (!Valid()) return DDERR_INVALIDPIXELFORMAT;
     if (mLocked) return DDERR_SURFACEBUSY;
     if (mRenderTarget) {
-        const HResult hr = mRenderTarget->ReadTarget(mFormat, mBits.data(), mPitch);
+        const HResult hr = mRenderTarget->ReadTarget(nullptr, mFormat, mBits.data(), mPitch);
         if (hr != DD_OK) return hr;
     }
     mLocked = true;

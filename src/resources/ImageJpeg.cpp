@@ -108,9 +108,13 @@ uint32_t PlainCmykPixel(const JSAMPLE* p) {
 
 // Only the caller's objects change after setjmp, so the long jump of the error exit
 // leaves nothing half-built in this frame.
-bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, Image& image) {
+bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, PakFileHandle* file,
+                Image& image) {
     if (setjmp(errors.recovery)) return false;
 
+    // Creating the decompressor can fail too, so it happens behind the recovery point.
+    jpeg_create_decompress(&info);
+    JpegSourceSetup(&info, file);
     jpeg_read_header(&info, TRUE);
     jpeg_start_decompress(&info);
     int components = info.output_components;
@@ -181,11 +185,9 @@ std::unique_ptr<Image> ReadJPEG(const std::string& path) {
     JpegErrorManager errors;
     info.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JpegErrorExit;
-    jpeg_create_decompress(&info);
-    JpegSourceSetup(&info, file.get());
 
     auto image = std::make_unique<Image>();
-    bool decoded = DecodeJpeg(info, errors, *image);
+    bool decoded = DecodeJpeg(info, errors, file.get(), *image);
     jpeg_destroy_decompress(&info);
     if (!decoded) return nullptr;
     return image;
@@ -206,8 +208,7 @@ bool WriteJPEGRect(const std::string& path, const Image& image, int x, int y, in
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
     bool written = EncodeJpeg(info, errors, file, image, x, y, width, height, row);
     jpeg_destroy_compress(&info);
-    // A failed flush is a failed write too.
-    return fclose(file) == 0 && written;
+    return CloseWrittenFile(file, path, written);
 }
 
 bool WriteJPEG(const std::string& path, const Image& image) {

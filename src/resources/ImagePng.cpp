@@ -100,8 +100,7 @@ bool WritePNG(const std::string& path, const Image& image) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool written = info != nullptr && EncodePng(png, info, file, image);
     if (png != nullptr) png_destroy_write_struct(&png, info ? &info : nullptr);
-    // A failed flush is a failed write too.
-    return fclose(file) == 0 && written;
+    return CloseWrittenFile(file, path, written);
 }
 
 }  // namespace ImageLib

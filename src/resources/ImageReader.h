@@ -1,6 +1,9 @@
-// What the image readers share: an open data file that closes itself, and the size check
-// every reader applies to dimensions taken from a file.
+// What the image readers and writers share: an open data file that closes itself, the size
+// check every reader applies to dimensions taken from a file, and the writers' closing.
 #pragma once
+#include <cstdio>
+#include <string>
+
 #include "resources/PakFile.h"
 #include "resources/ImageLib.h"
 
@@ -14,6 +17,14 @@ inline PakFilePtr OpenImageFile(const std::string& path) {
 
 inline bool IsAcceptedSize(long long width, long long height) {
     return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
+// Closes a file a writer made; a failed write, including a failed final flush, removes it,
+// so that callers never find a half-written picture.
+inline bool CloseWrittenFile(FILE* file, const std::string& path, bool written) {
+    written = fclose(file) == 0 && written;
+    if (!written) std::remove(path.c_str());
+    return written;
 }
 
 }  // namespace ImageLib

@@ -63,7 +63,7 @@ private:
 
 }  // namespace
 
-void DemoStream::WriteTiming(uint32_t updateCount)
+void DemoStream::WriteDemoTiming(uint32_t updateCount)
 {
     while (static_cast<int32_t>(updateCount - mLastDemoUpdateCount) > static_cast<int32_t>(kMaxDelta)) {
         mDemoData.WriteBits(kMaxDelta, kDeltaBits);
@@ -79,14 +79,14 @@ void DemoStream::WriteTiming(uint32_t updateCount)
 
 void DemoStream::WriteShortHeader(uint32_t updateCount, int code)
 {
-    WriteTiming(updateCount);
+    WriteDemoTiming(updateCount);
     mDemoData.WriteBits(1, 1);
     mDemoData.WriteBits(static_cast<uint32_t>(code), 1);
 }
 
 void DemoStream::WriteLongHeader(uint32_t updateCount, int code)
 {
-    WriteTiming(updateCount);
+    WriteDemoTiming(updateCount);
     mDemoData.WriteBits(0, 1);
     mDemoData.WriteBits(static_cast<uint32_t>(code), 5);
 }
@@ -206,7 +206,7 @@ void DemoStream::RecordHttpResult(uint32_t updateCount, int32_t transferId, int 
     mDemoData.WriteString(content);
 }
 
-bool DemoStream::ReadHeader(uint32_t updateCount)
+bool DemoStream::ReadDemoCommandHeader(uint32_t updateCount)
 {
     if (mDemoNeedHeader) {
         mDemoCommandBitPos = mDemoData.GetReadBitPos();
@@ -229,7 +229,7 @@ bool DemoStream::NextDueCommand(uint32_t updateCount, DemoCommand& command)
 {
     if (mLastDemoUpdateCount != static_cast<int32_t>(updateCount) || !HasMoreCommands())
         return false;
-    if (!ReadHeader(updateCount))
+    if (!ReadDemoCommandHeader(updateCount))
         return false;
     mDemoNeedHeader = true;
     ReadPayload(command);
@@ -289,7 +289,7 @@ void DemoStream::ReadPayload(DemoCommand& command)
 
 void DemoStream::TakeSyncHeader(uint32_t updateCount)
 {
-    ReadHeader(updateCount);
+    ReadDemoCommandHeader(updateCount);
     mDemoNeedHeader = true;
 }
 
@@ -354,7 +354,7 @@ void DemoStream::ReplayDisplay(uint32_t updateCount, bool& windowed, int& refres
 
 bool DemoStream::ReplayHttpResult(uint32_t updateCount, int32_t transferId, int& result, std::string& content)
 {
-    if (!HasMoreCommands() || !ReadHeader(updateCount))
+    if (!HasMoreCommands() || !ReadDemoCommandHeader(updateCount))
         return false;
     if (mDemoShortCommand || mDemoCmdCode != kDemoHttpResult)
         return false;

@@ -82,7 +82,7 @@ class DemoStream {
 public:
     // Recording. Every command starts with the updates since the previous one; gaps over
     // 15 updates are bridged by idle commands.
-    void WriteTiming(uint32_t updateCount);
+    void WriteDemoTiming(uint32_t updateCount);
     void WriteShortHeader(uint32_t updateCount, int code);
     void WriteLongHeader(uint32_t updateCount, int code);
 
@@ -109,7 +109,7 @@ public:
 
     // Playback. Reads the pending header when one is needed; true when the pending command
     // is due at this update.
-    bool ReadHeader(uint32_t updateCount);
+    bool ReadDemoCommandHeader(uint32_t updateCount);
     // Whether a whole command can still be read (the last byte's padding is not one).
     bool HasMoreCommands() const;
     // The next asynchronous command when it is due now: the header is consumed and the

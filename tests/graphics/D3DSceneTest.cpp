@@ -175,3 +175,35 @@ TEST(D3DScene, TheCapabilityTesterPassesOnTheRealDeviceAndCachesItsVerdict)
     // The last drawing test (stripes drawn two pixels up and left) came back as drawn.
     EXPECT_EQ(tester->GetTestImage().CountStripeErrors(62, 62, 0, 0), 0);
 }
+
+TEST(D3DScene, TheSoftwareCursorIsDrawnOverTheFrameShownFromTheDevice)
+{
+    DisplayFixture f(plat::kFormat565, 64, 36, true);
+    ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
+    ASSERT_TRUE(f.display->Draws3D());
+    std::vector<uint32_t> magenta(8 * 8, 0xFFFF00FFu);
+    MemoryImage cursor(&f.host);
+    cursor.SetPixels(magenta.data(), 8, 8, true);
+    f.display->SetCursorImage(&cursor);
+    f.display->SetCursorPos(20, 18);
+    f.display->GetScreenImage()->FillRect(Rect(0, 0, 64, 36), Color(0, 255, 0), 0);
+    ASSERT_TRUE(f.display->Redraw(nullptr)) << f.display->GetErrorText();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(f.display->ReadPresented(shown, w, h));
+    ASSERT_EQ(w, 64);
+    // The cursor's area passes through the display's 16-bit format, which may cost a
+    // channel one step when SDL widens it again.
+    auto near = [&](int x, int y, uint32_t rgb) {
+        const uint32_t got = shown[size_t(y) * 64 + x];
+        for (int shift : {0, 8, 16})
+            if (std::abs(Channel(got, shift) - Channel(rgb, shift)) > 1) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(20, 18, 0xFF00FF));  // centred on the position
+    EXPECT_TRUE(near(16, 14, 0xFF00FF));
+    EXPECT_TRUE(near(24, 18, 0x00FF00));  // around it the frame as drawn
+    EXPECT_TRUE(near(5, 5, 0x00FF00));
+    EXPECT_TRUE(near(60, 30, 0x00FF00));  // outside the cursor's area
+    f.display->SetCursorImage(nullptr);
+}

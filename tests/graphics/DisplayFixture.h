@@ -50,8 +50,8 @@ struct DisplayFixture {
                             const std::function<void(TestDisplayHost&)>& setup = {})
     {
         if (setup) setup(host);
-        host.mWidth = width;
-        host.mHeight = height;
+        host.mWidth = host.mLogicalWidth = width;
+        host.mHeight = host.mLogicalHeight = height;
         std::string error;
         window = plat::Window::Open("Torvanel", width, height, false, error);
         EXPECT_TRUE(window) << error;

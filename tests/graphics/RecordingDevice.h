@@ -128,7 +128,7 @@ public:
     }
     int TargetWidth() const override { return targetWidth; }
     int TargetHeight() const override { return targetHeight; }
-    plat::HResult ReadTarget(const plat::PixelFormat&, uint8_t* pixels, int32_t pitch) override
+    plat::HResult ReadTarget(const plat::SurfaceRect*, const plat::PixelFormat&, uint8_t* pixels, int32_t pitch) override
     {
         const bool stripes = reads >= stripesFrom;
         const uint32_t c = readColors[std::min(reads++, readColors.size() - 1)];

@@ -46,7 +46,7 @@ struct DeviceFixture {
     std::vector<uint32_t> Read()
     {
         std::vector<uint32_t> rgb(size_t(kSize) * kSize);
-        EXPECT_EQ(device->ReadTarget(kFormatRgb32, reinterpret_cast<uint8_t*>(rgb.data()), kSize * 4), D3D_OK);
+        EXPECT_EQ(device->ReadTarget(nullptr, kFormatRgb32, reinterpret_cast<uint8_t*>(rgb.data()), kSize * 4), D3D_OK);
         for (uint32_t& p : rgb) p &= 0xFFFFFF;
         return rgb;
     }

@@ -195,6 +195,19 @@ TEST(ImageWrite, PngRoundTripsEveryValue) {
     EXPECT_FALSE(ImageLib::WritePNG((dir / "no-such-dir" / "out.png").string(), image));
 }
 
+TEST(ImageWrite, AWriteTheLibraryRefusesLeavesNoFile) {
+    fs::path dir = FreshDir("write-refused");
+    // libpng refuses a zero width, libjpeg a width above its largest dimension; both only
+    // after the file was opened.
+    fs::path png = dir / "empty.png";
+    EXPECT_FALSE(ImageLib::WritePNG(png.string(), ImageLib::Image()));
+    EXPECT_FALSE(fs::exists(png));
+
+    fs::path jpeg = dir / "wide.jpg";
+    EXPECT_FALSE(ImageLib::WriteJPEG(jpeg.string(), TestPattern(65501, 1)));
+    EXPECT_FALSE(fs::exists(jpeg));
+}
+
 TEST(ImageWrite, JpegRoundTripsWithinTheLossOfCoding) {
     fs::path dir = FreshDir("write-jpeg");
     std::vector<uint32_t> bits;

@@ -208,6 +208,34 @@ TEST(ManifestRead, FontForms) {
     EXPECT_EQ(0, plain.mSize);
 }
 
+TEST(ManifestRead, NoBitsFlagsAndValuesReadAsNumbers) {
+    std::string path = WriteManifest("values", R"(<ResourceManifest><Resources id="V">
+<Image path="a.png" nobits />
+<Image path="b.png" nobits2d />
+<Sound path="s.wav" volume="loud" pan="left"/>
+<Sound path="t.wav" volume=" 0.5x" pan="+7px"/>
+<Font path="!sys:Arial" size="9pt" italic underline />
+</Resources></ResourceManifest>)");
+    ManifestProbe manager;
+    ASSERT_TRUE(manager.ReadManifest(path)) << manager.GetErrorMessage();
+
+    EXPECT_TRUE(manager.Image("a").mPurgeBits);
+    // Drawing counts as 3-D accelerated, so the 2-D variant of the flag never applies.
+    EXPECT_FALSE(manager.Image("b").mPurgeBits);
+
+    // A value that does not parse leaves the default; one with a number in front reads it.
+    EXPECT_EQ(-1.0, manager.Sound("s").mVolume);
+    EXPECT_EQ(0, manager.Sound("s").mPanning);
+    EXPECT_EQ(0.5, manager.Sound("t").mVolume);
+    EXPECT_EQ(7, manager.Sound("t").mPanning);
+
+    ResourceManager::FontRes& arial = manager.Font("!sys:Arial");
+    EXPECT_EQ("Arial", arial.mPath);
+    EXPECT_EQ(9, arial.mSize);
+    EXPECT_TRUE(arial.mItalic && arial.mUnderline);
+    EXPECT_FALSE(arial.mBold || arial.mShadow);
+}
+
 TEST(ManifestRead, DefaultsKeepOneSeparator) {
     std::string path = WriteManifest("defaults", R"(<ResourceManifest><Resources id="D">
 <SetDefaults path="images/"/><Image path="a.png"/>

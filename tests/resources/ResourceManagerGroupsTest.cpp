@@ -139,6 +139,16 @@ TEST(ResourceManagerGroups, MissingImageStopsTheGroupUnlessAllowed) {
         if (allow) {
             EXPECT_EQ(f.manager.GetImageOrThrow("IMAGE_b").GetImage(), nullptr);
             EXPECT_NE(f.manager.GetImageOrThrow("IMAGE_c").GetImage(), nullptr);
+            // The skipped image is tried again only by a new pass over the group.
+            f.WritePng("images/b.png", 2, 2, kRed);
+            EXPECT_TRUE(f.manager.LoadNextInGroup());  // the sound
+            EXPECT_FALSE(f.manager.LoadNextInGroup());
+            EXPECT_EQ(f.manager.DD("IMAGE_b"), nullptr);
+            f.host.PurgeSharedImages();  // the empty cache entry of the failed read
+            f.manager.BeginGroupLoad("Game");
+            EXPECT_TRUE(f.manager.LoadNextInGroup());
+            EXPECT_NE(f.manager.DD("IMAGE_b"), nullptr);
+            EXPECT_EQ(f.host.acquired["images/a.png"], 1);
         } else {
             EXPECT_EQ(f.manager.GetErrorMessage(), "Failed to load image: images/b.png");
             EXPECT_FALSE(f.manager.LoadGroup("Game"));
@@ -147,6 +157,26 @@ TEST(ResourceManagerGroups, MissingImageStopsTheGroupUnlessAllowed) {
             EXPECT_NE(f.manager.DD("IMAGE_a"), nullptr);
         }
     }
+}
+
+// The hook hears of each successful load, and of nothing else.
+TEST(ResourceManagerGroups, ResourceLoadedFollowsEachSuccessOnly) {
+    struct LoadedProbe : resfixture::ManagerProbe {
+        using ManagerProbe::ManagerProbe;
+        void ResourceLoaded(BaseRes* res) override { loaded.push_back(res->mId); }
+        std::vector<std::string> loaded;
+    };
+    GameFixture f("loadedhook");
+    std::filesystem::remove(f.folder.Path("images/c.png"));
+    LoadedProbe probe(&f.host);
+    ASSERT_TRUE(probe.ReadManifest("resources.xml"));
+    EXPECT_FALSE(probe.LoadGroup("Game"));
+    EXPECT_EQ(probe.loaded, (std::vector<std::string>{"IMAGE_a", "IMAGE_b"}));
+    // An image allowed to be missing is no load.
+    probe.loaded.clear();
+    probe.SetAllowMissingImages(true);
+    EXPECT_TRUE(probe.LoadGroup("Game"));
+    EXPECT_EQ(probe.loaded, (std::vector<std::string>{"BOOM_SND"}));
 }
 
 TEST(ResourceManagerGroups, LookupsAnswerOrThrowWithTheFirstError) {

@@ -242,3 +242,19 @@ TEST(ResourceManagerLoaders, SoundFailuresLeaveTheRecordUnloaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourceManagerLoaders, DestroyingTheManagerFreesItsSounds) {
+    ManagerFixture f("sounddtor");
+    f.ReadManifest(R"(<Resources id="G"><Sound path="a"/></Resources>)");
+    auto other = std::make_unique<Lumo::ResourceManager>(&f.host);
+    ASSERT_TRUE(other->ReadManifest("resources.xml"));
+    EXPECT_CALL(f.host.sounds, FindUnusedId()).WillOnce(Return(6));
+    EXPECT_CALL(f.host.sounds, LoadSoundFile(6, "a")).WillOnce(Return(true));
+    ASSERT_TRUE(other->LoadGroup("G"));
+    EXPECT_CALL(f.host.sounds, FreeSound(6));
+    other.reset();
+}
+
+}  // namespace

@@ -160,6 +160,40 @@ TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
     EXPECT_EQ(score, 5);
 }
 
+TEST_F(DemoRun, AtTheEndOfTheStreamUpdatesStopAndTheGameStandsStill)
+{
+    {
+        RunApp app;
+        app.mDemoRecording = true;
+        app.mDemoFilePath = demoPath;
+        OpenWindow(app);
+        app.mLoadingThreadDone = true;
+        for (int step = 0; step < 25; ++step) {
+            app.HandleQueuedMessages(false);
+            app.GuardedUpdateTick();
+        }
+        ASSERT_EQ(app.mUpdateCount, 25u);
+    }  // the file is written as the application goes
+
+    RunApp app;
+    app.mDemoPlayback = true;
+    app.mDemoFilePath = demoPath;
+    std::string error;
+    ASSERT_TRUE(app.LoadDemoFile(error)) << error;
+    OpenWindow(app);
+    bool windowed = false;
+    app.mDemo.ReplayDisplay(app.mUpdateCount, windowed, app.mRefreshRate);
+    app.mLoadingThreadDone = true;
+    for (int step = 0; step < 100; ++step) {
+        app.ReplayDueDemoCommands();
+        app.HandleQueuedMessages(false);
+        app.GuardedUpdateTick();
+    }
+    EXPECT_EQ(app.mUpdateCount, 25u);
+    EXPECT_FALSE(app.mShutdown);
+    EXPECT_FALSE(app.GuardedUpdateTick());
+}
+
 TEST_F(DemoRun, AnUnreadableDemoFileGivesItsMessage)
 {
     RunApp app;

@@ -174,6 +174,33 @@ TEST(DemoStreamReplay, EveryAsynchronousCommandComesBackAtItsUpdate)
     EXPECT_FALSE(playback.HasMoreCommands());
 }
 
+TEST(DemoStreamReplay, UnusedCodesReplayAsNothingAndAWideCharacterTakesSixteenBits)
+{
+    // Streams no recording writes but a reader must take: codes that carry no payload,
+    // and a character command with the wide flag set.
+    DemoStream demo;
+    for (int code : {10, 13, 14, 16, 19, 20, 22, 24, 30})
+        demo.WriteLongHeader(1, code);
+    demo.WriteLongHeader(2, Lumo::kDemoChar);
+    demo.mDemoData.WriteBits(1, 1);
+    demo.mDemoData.WriteBits(0x0439, 16);
+    demo.RecordKey(2, true, 0x20);
+
+    DemoStream playback = PlaybackOf(demo);
+    std::vector<int> codes;
+    DemoCommand command;
+    for (uint32_t update = 0; update <= 2; ++update) {
+        while (playback.NextDueCommand(update, command)) {
+            codes.push_back(command.code);
+            if (command.code == Lumo::kDemoChar) {
+                EXPECT_EQ(command.value, 0x0439);
+            }
+        }
+    }
+    EXPECT_EQ(codes, (std::vector<int>{10, 13, 14, 16, 19, 20, 22, 24, 30, Lumo::kDemoChar, Lumo::kDemoKeyDown}));
+    EXPECT_EQ(command.value, 0x20);
+}
+
 TEST(DemoStreamSync, SettingsOfEveryTypeFilesBuffersAndWritesReplayAsRecorded)
 {
     DemoStream demo;

@@ -161,6 +161,53 @@ TEST_F(RegistrySettingsTest, SyncBufferStringAndBoolReplayTheRecordedValues)
     Lumo::ReplaySyncBool(playback, otherVerdict);
     EXPECT_EQ(otherAdapter, "Mesa");
     EXPECT_TRUE(otherVerdict);
+
+    // Once the exit was confirmed the value stays as it is and the stream is not read.
+    playback.exitConfirmed = true;
+    const int position = played.mDemoData.GetReadBitPos();
+    std::string kept = "Kept";
+    Lumo::ReplaySyncString(playback, kept);
+    EXPECT_EQ(kept, "Kept");
+    EXPECT_EQ(played.mDemoData.GetReadBitPos(), position);
+}
+
+}  // namespace
+
+#include "shell/LumoAppBase.h"
+#include "DemoScratch.h"
+
+namespace {
+
+using AppSettings = UserDataScratch;
+
+TEST_F(AppSettings, InProgressHoldsOneDuringARunAndZeroAfterIt)
+{
+    {
+        Lumo::LumoAppBase app;
+        app.mRegistryKey = "Quellsoft\\SettingsTest\\";
+        app.LoadSettingsFromRegistry();
+        EXPECT_TRUE(app.mSaveSettingsAtShutdown);
+        int32_t inProgress = -1;
+        ASSERT_TRUE(app.ReadRegInt("InProgress", inProgress));
+        EXPECT_EQ(inProgress, 1);
+        app.mPreferredX = 40;
+        app.mPreferredY = -7;
+        app.mWaitForVSync = true;
+        app.SaveSettingsToRegistry();
+        ASSERT_TRUE(app.ReadRegInt("InProgress", inProgress));
+        EXPECT_EQ(inProgress, 0);
+    }
+    Lumo::LumoAppBase next;
+    next.mRegistryKey = "Quellsoft\\SettingsTest";
+    next.mIsScreensaver = true;
+    next.LoadSettingsFromRegistry();
+    EXPECT_EQ(next.mPreferredX, 40);
+    EXPECT_EQ(next.mPreferredY, -7);
+    EXPECT_TRUE(next.mWaitForVSync);
+    // A screen saver leaves the flag of the last run as it was.
+    int32_t inProgress = -1;
+    ASSERT_TRUE(next.ReadRegInt("InProgress", inProgress));
+    EXPECT_EQ(inProgress, 0);
 }
 
 }  // namespace
