@@ -74,12 +74,8 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
         return false;
     mSourcePath = path;
 
-    int spaceWidth = 0;
-    int ascent = 0;
-    if (std::fscanf(file, "%d%d", &spaceWidth, &ascent) == 2) {
-        layer->mChars[' '].mWidth = spaceWidth;
-        layer->mAscent = ascent;
-    }
+    // Each of the two header values that reads is kept, even when the other does not.
+    std::fscanf(file, "%d%d", &layer->mChars[' '].mWidth, &layer->mAscent);
 
     int x = 0;
     for (;;) {

@@ -106,7 +106,9 @@ XMLParser::CharResult XMLParser::ReadByteChar(char16_t& c)
     if (!ReadByte(byte))
         return CharResult::End;
     mFirstChar = false;
-    c = static_cast<char16_t>(plat::Cp1251ToUnicode(byte));
+    // The one byte the code page leaves unassigned stays itself, so text keeps it.
+    char32_t unicode = plat::Cp1251ToUnicode(byte);
+    c = static_cast<char16_t>(unicode == 0xFFFD ? byte : unicode);
     return CharResult::Char;
 }
 

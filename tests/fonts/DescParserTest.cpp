@@ -124,6 +124,17 @@ TEST(DescParserFile, SplitsCommandsAndCountsLines)
     EXPECT_TRUE(parser.mCurrentCommand.empty());
 }
 
+TEST(DescParserFile, BackslashesInAFileReachTheTokenizer)
+{
+    // Outside quotes the reader keeps a backslash as it is; inside quotes it holds one back
+    // and passes the pair on, so an escaped quote does not end the quoted text.
+    RecordingParser parser;
+    EXPECT_TRUE(parser.ReadDescriptorFile(
+        WriteFile("escapes.txt", "A a\\ b;\nB 'x\\\\y' 'it\\'s;z';\n")));
+    EXPECT_EQ(parser.commands,
+              (std::vector<std::string>{"(A, a b)", "(B, 'x\\y', 'it's;z')"}));
+}
+
 TEST(DescParserFile, EmptyAndCommentOnlyFilesRunNothing)
 {
     for (const char* text : {"", "  \n\t\n# only a comment\n   # another\n"}) {

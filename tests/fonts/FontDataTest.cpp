@@ -241,6 +241,21 @@ TEST(FontData, DefinitionsAreReplacedAndFailedOnesDropped)
     EXPECT_EQ(text, "it's");
 }
 
+TEST(FontData, MissingFileLoadsNothingAndShowsNothing)
+{
+    RecordingHost host;
+    FontData data;
+    const std::string path = std::string(TORVANEL_TEST_TMP) + "/fontdata_no_such_file.txt";
+    EXPECT_TRUE(data.Load(&host, path));
+    EXPECT_FALSE(data.mLoaded);
+    EXPECT_TRUE(host.popups.empty());
+
+    // A command run outside a file is reported without a line.
+    EXPECT_FALSE(data.RunCommandText("Bogus 1"));
+    ASSERT_EQ(host.popups.size(), 1u);
+    EXPECT_EQ(host.popups[0], "Font Descriptor Error in " + path + "\r\nUnknown Command");
+}
+
 TEST(FontData, SecondLoadIsRefused)
 {
     Loaded font("twice", "SetDefaultPointSize 3;");
@@ -314,6 +329,12 @@ TEST(FontData, LegacyFontReadsItsWidthFile)
     FontData named;
     EXPECT_TRUE(named.LoadLegacy(&image, std::string(TORVANEL_TEST_TMP) + "\\fontdata_legacy_named.TXT"));
     EXPECT_EQ(named.mLayerMap.at("")->mChars['x'].mWidth, 4);
+
+    // A width file with only the space width keeps the image height as the ascent.
+    FontData spaceOnly;
+    ASSERT_TRUE(spaceOnly.LoadLegacy(&image, WriteScratchFile("fontdata_legacy_space.txt", "6")));
+    EXPECT_EQ(spaceOnly.mLayerMap.at("")->mChars[' '].mWidth, 6);
+    EXPECT_EQ(spaceOnly.mLayerMap.at("")->mAscent, 12);
 
     FontData missing;
     EXPECT_FALSE(missing.LoadLegacy(&image, std::string(TORVANEL_TEST_TMP) + "/no_widths.txt"));

@@ -189,6 +189,18 @@ TEST(SysFont, DoubleStrikeWidensTheStrokes)
     EXPECT_GT(covered(twice), covered(single));
 }
 
+TEST(SysFont, AmpersandIsDrawnAsACharacter)
+{
+    SysFont font("Tahoma", 14, false, false, false);
+    Canvas canvas(40, 30, 0);
+    font.DrawString(&canvas.g, 2, 20, "&", Color(255, 255, 255), Rect());
+    int inked = 0;
+    for (int y = 0; y < canvas.Height(); ++y)
+        for (int x = 0; x < canvas.Width(); ++x)
+            inked += canvas.At(x, y) != 0;
+    EXPECT_GT(inked, 10);
+}
+
 TEST(SysFont, NothingIsDrawnForEmptyTextOrThePlaceholder)
 {
     SysFont font("Tahoma", 12, false, false, false);

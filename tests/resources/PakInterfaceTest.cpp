@@ -244,6 +244,18 @@ TEST_F(PakArchiveTest, StarDotStarListsEverything)
               (std::set<std::string>{"main.pak", "readme"}));
 }
 
+TEST_F(PakArchiveTest, SeparatorAfterTheStarMarksAFolder)
+{
+    // The text after the '*' is matched as plain characters and the '*' spans separators.
+    PakFindData data;
+    PakFindState* search = pak.FindFirst("images/*\\deep.png", &data);
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(data.fileName, "deep.png");
+    EXPECT_EQ(data.attributes, PAK_FILE_ATTRIBUTE_DIRECTORY);
+    pak.FindEnd(search);
+    EXPECT_EQ(pak.FindFirst("images\\t*?ng", &data), nullptr);
+}
+
 TEST_F(PakArchiveTest, PatternWithoutStarSearchesOnlyTheFolder)
 {
     folder.Write("images/tile.png", "folder copy");

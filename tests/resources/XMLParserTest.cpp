@@ -123,6 +123,8 @@ TEST(XMLParser, TextAndComments)
         {"control character quoted", "<a b=\"\x01\">\"\x02\"</a>",
          "S :a{b=\x01;}\nT a:\"\x02\"\nE a:a\nend"},
         {"instruction target and rest", "<?tool  a=1 ?><x/>", "I :tool|  a=1 \nS :x\nE x:x\nend"},
+        {"instruction without a rest; entities only in the target", "<?a&amp;b c&amp;d?><?x?>",
+         "I :a&b| c&amp;d\nI :x\nend"},
     });
 }
 
@@ -153,6 +155,7 @@ TEST(XMLParser, Encodings)
     const std::string expected = "S :a{n=\xC6\xF3\xEA;}\nT a:\xC6\xF3\xEA\nE a:a\nend";
     RunCases({
         {"one byte per character", "<a n=\"\xC6\xF3\xEA\">\xC6\xF3\xEA</a>", expected},
+        {"the code page's unassigned byte stays in text", "<a>x\x98y</a>", "S :a\nT a:x\x98y\nE a:a\nend"},
         {"UTF-8 with signature", bom + "<a n=\"\xD0\x96\xD1\x83\xD0\xBA\">\xD0\x96\xD1\x83\xD0\xBA</a>", expected},
         {"UTF-16 little-endian", utf16le(u"<a n=\"Жук\">Жук</a>", false), expected},
         {"UTF-16 big-endian", utf16le(u"<a n=\"Жук\">Жук</a>", true), expected},
@@ -161,6 +164,14 @@ TEST(XMLParser, Encodings)
         {"overlong form", bom + "\xE0\x80\xBC", "error 1: Illegal Character"},
         {"UTF-16 surrogate pair keeps the low 16 bits", utf16le(u"<a>\U0001F600</a>", false),
          std::string("S :a\nT a:\0\nE a:a\nend", 20)},
+        {"UTF-16 lead surrogate without its pair ends the input quietly",
+         utf16le(u"<a/>", false) + std::string("\x3D\xD8x\0<\0", 6), "S :a\nE a:a\nend"},
+        {"four- and five-byte UTF-8 keep the low 16 bits",
+         bom + "<a>\xF0\x90\x81\x81\xF8\x88\x80\x81\x82</a>", "S :a\nT a:AB\nE a:a\nend"},
+        {"UTF-8 surrogate value", bom + "<a/>\xED\xA0\x80", "S :a\nE a:a\nerror 1: Illegal Character"},
+        {"overlong five-byte form", bom + "\xF8\x80\x80\x81\x81", "error 1: Illegal Character"},
+        {"signature character later in the file is kept", bom + "<a>\xEF\xBB\xBF</a>",
+         "S :a\nT a:\xFF\nE a:a\nend"},
     });
 }
 
@@ -188,4 +199,27 @@ TEST(XMLParser, ReadsFromTheArchive)
     EXPECT_EQ(Trace(parser), "T :x y\nS :Manifest{id=1;}\nE Manifest:Manifest\nend");
     EXPECT_EQ(parser.GetFileName(), "Properties/Resources.XML");
     EXPECT_EQ(parser.GetCurrentLineNum(), 2);
+}
+
+TEST(XMLParser, FailedFlagFollowsTheErrors)
+{
+    ScratchFolder folder("xml");
+    folder.Write("flag.xml", "<a>\n</b>");
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile("flag.xml"));
+    EXPECT_FALSE(parser.HasFailed());
+    EXPECT_EQ(parser.GetCurrentLineNum(), 1);
+    XMLElement e;
+    ASSERT_TRUE(parser.NextElement(&e));
+    EXPECT_FALSE(parser.HasFailed());
+    EXPECT_FALSE(parser.NextElement(&e));
+    EXPECT_TRUE(parser.HasFailed());
+    EXPECT_EQ(parser.GetErrorText(), "End 'b' Doesn't Match Start 'a'");
+    EXPECT_EQ(parser.GetCurrentLineNum(), 2);
+
+    // Opening again starts afresh.
+    folder.Write("flag.xml", "<c/>");
+    ASSERT_TRUE(parser.OpenFile("flag.xml"));
+    EXPECT_FALSE(parser.HasFailed());
+    EXPECT_EQ(Trace(parser), "S :c\nE c:c\nend");
 }
