@@ -198,9 +198,12 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     }
 
     // The primary: a surface of the logical size, shown in the window through the presenter.
+    // A window shows the desktop's depth, which may be one no surface can take; full screen
+    // sets the mode itself, so there a wrong depth is a failed primary like any other.
     const plat::PixelFormat format = PrimaryFormat();
     if (format.bitCount != 16 && format.bitCount != 32)
-        return Fail(RESULT_INVALID_COLORDEPTH, plat::DDERR_INVALIDPIXELFORMAT, primaryOp);
+        return Fail(windowed ? RESULT_INVALID_COLORDEPTH : RESULT_SURFACE_FAIL, plat::DDERR_INVALIDPIXELFORMAT,
+                    primaryOp);
     std::string presenterError;
     mPresenter = plat::Presenter::Create(*window, mDrawWidth, mDrawHeight, format, presenterError);
     if (!mPresenter) return Fail(RESULT_SURFACE_FAIL, plat::DDERR_NODIRECTDRAWHW, primaryOp);
@@ -388,9 +391,9 @@ bool DDInterface::Redraw(const Rect* rect)
     if (hr == plat::DD_OK && part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
     mDrawnCursorX = mRequestedCursorX;
     mDrawnCursorY = mRequestedCursorY;
-    if (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup)) DrawCursor(*mPrimary);
+    if (mWindowed || SoftwareCursorInFullScreen()) DrawCursor(*mPrimary);
     if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
-    return !GotDXError(hr, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+    return !GotDXError(hr, RedrawOperation());
 }
 
 // The frame stays on the device and is shown from there; only the pixels under the
@@ -402,7 +405,7 @@ bool DDInterface::PresentTarget()
     mCursorDrawn = false;
     const plat::Surface* overlay = nullptr;
     plat::SurfaceRect source, dest;
-    if (mCursorImage && (mWindowed || (mApp->mCustomCursors && !mApp->mInPopup))) {
+    if (mCursorImage && (mWindowed || SoftwareCursorInFullScreen())) {
         const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
         const Rect d = cursor.Intersection(mPresentationRect);
         plat::LockedPixels area;
@@ -421,8 +424,16 @@ bool DDInterface::PresentTarget()
         }
     }
     const bool shown = mPresenter->PresentTarget(*mD3D->GetDevice(), overlay, source, dest);
-    return !GotDXError(shown ? plat::DD_OK : plat::DDERR_SURFACEBUSY,
-                       mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+    return !GotDXError(shown ? plat::DD_OK : plat::DDERR_SURFACEBUSY, RedrawOperation());
+}
+
+bool DDInterface::SoftwareCursorInFullScreen() const { return !mWindowed && mApp->mCustomCursors && !mApp->mInPopup; }
+
+// Full screen with the software cursor shows the frame by flipping; otherwise it is copied.
+const char* DDInterface::RedrawOperation() const
+{
+    if (mWindowed) return "Redraw Windowed";
+    return SoftwareCursorInFullScreen() ? "Redraw FullScreen Flip" : "Redraw FullScreen Blt";
 }
 
 bool DDInterface::ReadPresented(std::vector<uint32_t>& pixels, int& width, int& height)

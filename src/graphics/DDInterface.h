@@ -127,6 +127,8 @@ private:
     void DrawCursor(plat::Surface& surface);
     void RestoreCursorArea(plat::Surface& surface);
     bool PresentTarget();
+    bool SoftwareCursorInFullScreen() const;
+    const char* RedrawOperation() const;
     int Fail(int result, plat::HResult hr, const char* operation);
 
     DisplayHost* mApp;

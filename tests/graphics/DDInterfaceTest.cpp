@@ -142,23 +142,69 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, DisplayFormats, testing::ValuesIn(kFormats)
 
 TEST(DDInterface, RefusesAColourDepthWithoutA16Or32BitFormat)
 {
-    testsupport::TestDisplayHost host;
-    host.mWidth = 64;
-    host.mHeight = 36;
-    host.mColorDepth = 24;
-    std::string error;
-    auto window = plat::Window::Open("Torvanel", 64, 36, false, error);
-    ASSERT_TRUE(window) << error;
-    DDInterface display(&host);
-    host.display = &display;
-    EXPECT_EQ(display.Init(window.get(), true), DDInterface::RESULT_INVALID_COLORDEPTH);
-    EXPECT_EQ(display.GetErrorText(), "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT");
-    EXPECT_FALSE(display.IsInitialised());
-    EXPECT_FALSE(display.Redraw(nullptr));
-    // Without a primary no surface can be made either.
-    std::shared_ptr<plat::Surface> surface;
-    EXPECT_EQ(display.CreateSurface({4, 4, false}, surface), plat::DDERR_INVALIDPIXELFORMAT);
-    EXPECT_EQ(surface, nullptr);
+    // A window keeps the desktop's depth and reports it; full screen fails its primary.
+    struct Case {
+        bool windowed;
+        int result;
+        const char* text;
+    } cases[] = {
+        {true, DDInterface::RESULT_INVALID_COLORDEPTH, "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT"},
+        {false, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDisplayHost host;
+        host.mWidth = 64;
+        host.mHeight = 36;
+        host.mColorDepth = 24;
+        std::string error;
+        auto window = plat::Window::Open("Torvanel", 64, 36, false, error);
+        ASSERT_TRUE(window) << error;
+        DDInterface display(&host);
+        host.display = &display;
+        EXPECT_EQ(display.Init(window.get(), c.windowed), c.result) << c.windowed;
+        EXPECT_EQ(display.GetErrorText(), c.text);
+        EXPECT_FALSE(display.IsInitialised());
+        EXPECT_FALSE(display.Redraw(nullptr));
+        // Without a primary no surface can be made either.
+        std::shared_ptr<plat::Surface> surface;
+        EXPECT_EQ(display.CreateSurface({4, 4, false}, surface), plat::DDERR_INVALIDPIXELFORMAT);
+        EXPECT_EQ(surface, nullptr);
+    }
+}
+
+TEST(DDInterface, FailedPresentNamesTheRedrawOperation)
+{
+    // Full screen flips when it draws the software cursor itself, and copies otherwise.
+    struct Case {
+        bool windowed, customCursors, inPopup;
+        const char* text;
+    } cases[] = {
+        {true, true, false, "Redraw Windowed: DDERR_SURFACEBUSY"},
+        {false, true, false, "Redraw FullScreen Flip: DDERR_SURFACEBUSY"},
+        {false, true, true, "Redraw FullScreen Blt: DDERR_SURFACEBUSY"},
+        {false, false, false, "Redraw FullScreen Blt: DDERR_SURFACEBUSY"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TestDisplayHost host;
+        host.mWidth = 64;
+        host.mHeight = 36;
+        host.mCustomCursors = c.customCursors;
+        host.mInPopup = c.inPopup;
+        std::string error;
+        auto window = plat::Window::Open("Torvanel", 64, 36, false, error);
+        ASSERT_TRUE(window) << error;
+        DDInterface display(&host);
+        host.display = &display;
+        display.SetPrimaryFormat(plat::kFormat565);
+        ASSERT_EQ(display.Init(window.get(), c.windowed), DDInterface::RESULT_OK) << display.GetErrorText();
+        display.Set3DEnabled(false);
+        // A frame still locked for drawing cannot be presented.
+        ASSERT_TRUE(display.GetScreenImage()->LockSurface());
+        EXPECT_FALSE(display.Redraw(nullptr));
+        EXPECT_EQ(display.GetErrorText(), c.text);
+        display.GetScreenImage()->UnlockSurface();
+        EXPECT_TRUE(display.Redraw(nullptr)) << display.GetErrorText();
+    }
 }
 
 TEST(DDInterface, CursorIsDrawnOverThePresentedFrameOnly)
