@@ -189,6 +189,45 @@ TEST(DDImageDraw, CoverageSpansWeightTheColour)
     EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0xEFBD, 0, 0xEFBD}));
 }
 
+TEST(DDImageDraw, TheImagesTransparencyChoosesTheRoute)
+{
+    // Fills and blits take the surface kernels on a first-pixel-keyed image with transparent
+    // pixels; lines do not count the key, and partial alpha always keeps the software route.
+    struct Case {
+        const char* name;
+        uint32_t firstPixel;
+        bool keyByFirst;
+        bool fillOnSurface, lineOnSurface, copyOnSurface;
+    } cases[] = {
+        {"opaque", 0xFF000000, false, true, true, true},
+        {"transparent", 0x00000000, false, false, false, false},
+        {"transparent keyed", 0x00000000, true, true, false, true},
+        {"partial alpha", 0x80000000, true, false, false, false},
+    };
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> red(4, 0xFFFF0000);
+    source.SetPixels(red.data(), 2, 2, true);
+    const std::vector<uint32_t> drawn(4, 0xFFFFFFFF);
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> start{c.firstPixel, 0xFF000000, 0xFF000000, 0xFF000000};
+        auto fill = f.Image(2, 2, start), line = f.Image(2, 2, start), copy = f.Image(2, 2, start);
+        fill->mKeyByFirstPixel = line->mKeyByFirstPixel = copy->mKeyByFirstPixel = c.keyByFirst;
+        fill->FillRect(Rect(1, 1, 1, 1), Color(255, 255, 255), 0);
+        line->DrawLine(0.0, 0.0, 1.0, 1.0, Color(255, 255, 255), 0);
+        copy->CopyImage(&source, 1, 1, Rect(0, 0, 1, 1), gColorWhite, 0);
+        // The kernels leave the surface as the only copy; the software route draws on the bits.
+        EXPECT_EQ(fill->mSurface != nullptr && !fill->mPixels, c.fillOnSurface) << c.name;
+        EXPECT_EQ(line->mSurface != nullptr && !line->mPixels, c.lineOnSurface) << c.name;
+        EXPECT_EQ(copy->mSurface != nullptr && !copy->mPixels, c.copyOnSurface) << c.name;
+        // Either way the drawing lands.
+        EXPECT_NE(fill->GetPixels()[3], 0xFF000000u) << c.name;
+        EXPECT_NE(line->GetPixels()[3], 0xFF000000u) << c.name;
+        EXPECT_NE(copy->GetPixels()[3], 0xFF000000u) << c.name;
+    }
+}
+
 TEST(DDImageDraw, ThreeDOnSendsOtherImagesToTheSoftwareRoute)
 {
     DisplayFixture f(plat::kFormatRgb32);
