@@ -304,6 +304,15 @@ TEST(ImageFont, LegacyFontMeasuresAndDraws)
     font.DrawString(&canvas.g, 0, 6, "xy", Color(255, 255, 255), Rect());
     EXPECT_NE(canvas.At(11, 3), 0u);
     EXPECT_EQ(canvas.At(13, 3), 0u);
+
+    // Scaling and copying a font that has no application behind it.
+    font.SetScale(2.0);
+    std::unique_ptr<Font> copy(font.Clone());
+    EXPECT_EQ(copy->TextWidth("xy"), 24);
+    Canvas scaled(30, 14);
+    copy->DrawString(&scaled.g, 0, 12, "y", Color(255, 255, 255), Rect());
+    EXPECT_NE(scaled.At(15, 6), 0u);
+    EXPECT_EQ(scaled.At(17, 6), 0u);
 }
 
 TEST(ImageFont, CyrillicTextUsesTheCharMap)
