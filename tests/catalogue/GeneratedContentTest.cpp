@@ -3,8 +3,10 @@
 // "main.pak", with missing images not allowed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "audio/DSoundManager.h"
 #include "catalogue/GroupBinders.h"
@@ -75,6 +77,55 @@ void ExpectEveryGroupDeclared(const ManifestReader& manifest)
     }
 }
 
+// The board loads its scenery groups with the level's environment folder in front of their
+// paths.
+bool IsSceneryGroup(const std::string& group) { return group == "PreloadObjects" || group == "Objects"; }
+
+// The folders the board puts in front of the scenery paths for the generated environment
+// files: "images/env<location>" and the time of day's suffix.
+std::set<std::string> SceneryFolders()
+{
+    std::set<std::string> folders;
+    for (const fs::directory_entry& file : fs::directory_iterator(kGameDir / "environments")) {
+        FILE* f = std::fopen(file.path().c_str(), "r");
+        char key[260];
+        char timeOfDay = 0;
+        int location = 0;
+        const bool read = f && std::fscanf(f, "%259s %c", key, &timeOfDay) == 2 &&
+                          std::fscanf(f, "%259s %d", key, &location) == 2;
+        if (f) std::fclose(f);
+        EXPECT_TRUE(read) << file.path();
+        const char* suffix = timeOfDay == 'e' ? "/evening" : timeOfDay == 'n' ? "/night"
+                             : timeOfDay == 'm' ? "/morning" : "/day";
+        folders.insert("images/env" + std::to_string(location) + suffix);
+    }
+    return folders;
+}
+
+// The scenery groups as the board loads them, but with missing images not allowed: every
+// image is found in the folder of every environment.
+void LoadAndBindScenery(ContentHost& host, ManifestReader& manager)
+{
+    const std::set<std::string> folders = SceneryFolders();
+    ASSERT_FALSE(folders.empty());
+    // The binders and the catalogue's groups come from the same list, in the same order.
+    const auto groups = Lumo::ResourceGroups();
+    ASSERT_EQ(groups.size(), std::size(kBinders));
+    for (const std::string& folder : folders)
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (!IsSceneryGroup(groups[i].mName)) continue;
+            const std::string where = std::string(groups[i].mName) + " under " + folder;
+            for (const Lumo::ResourceEntry& e : groups[i].mEntries) *e.mImage = nullptr;
+            manager.SetLoadPathPrefix(folder);
+            ASSERT_TRUE(manager.LoadGroup(groups[i].mName)) << where << ": " << manager.GetErrorMessage();
+            EXPECT_TRUE(kBinders[i].binder(&manager)) << where << ": " << manager.GetErrorMessage();
+            for (const Lumo::ResourceEntry& e : groups[i].mEntries) EXPECT_NE(*e.mImage, nullptr) << e.mId << " " << where;
+            manager.UnloadGroup(groups[i].mName);
+            manager.SetLoadPathPrefix("");
+            host.PurgeSharedImages();
+        }
+}
+
 // Reads the manifest, then loads and binds every group; every global ends up set.
 void LoadAndBindEverything()
 {
@@ -84,12 +135,15 @@ void LoadAndBindEverything()
     ExpectEveryGroupDeclared(manager);
 
     manager.SetAllowMissingImages(false);
+    LoadAndBindScenery(host, manager);
     for (const GroupBinding& b : kBinders) {
+        if (IsSceneryGroup(b.group)) continue;
         ASSERT_TRUE(manager.LoadGroup(b.group)) << b.group << ": " << manager.GetErrorMessage();
         EXPECT_TRUE(b.binder(&manager)) << b.group << ": " << manager.GetErrorMessage();
     }
     for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
         for (const Lumo::ResourceEntry& e : group.mEntries) {
+            if (IsSceneryGroup(group.mName)) continue;
             if (e.mImage) {
                 EXPECT_NE(*e.mImage, nullptr) << e.mId;
             } else if (e.mFont) {

@@ -55,7 +55,10 @@ Loaded Load(const std::string& id)
 {
     const auto it = ManifestImages().find(id);
     if (it == ManifestImages().end()) return {};
-    return {ImageLib::ReadPNG((GameDir() / it->second.path).string()), it->second};
+    // A scenery image's path follows an environment folder; the first one holds them all.
+    const std::string& path = it->second.path;
+    const fs::path file = path[0] == '/' ? GameDir() / ("images/env1/day" + path) : GameDir() / path;
+    return {ImageLib::ReadPNG(file.string()), it->second};
 }
 
 TEST(GeneratedImages, EveryImageLoadsWithAWholeCelGridAndSomethingToSee)

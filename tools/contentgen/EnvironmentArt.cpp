@@ -11,6 +11,8 @@ namespace {
 // gets a file, which covers the mission table and the quick game's random choice alike.
 constexpr int kMaps = 50;
 constexpr char kTimesOfDay[] = {'d', 'e', 'n', 'm'};
+// The maps share a few locations, which keeps the copies of the scenery images down.
+constexpr int kLocations = 4;
 
 constexpr int kCareerMissions = 120;
 constexpr const char* kShortcut = "[InternetShortcut]\r\nURL=http://example.invalid/\r\n";
@@ -30,10 +32,16 @@ std::string Environment(int map, char timeOfDay)
 {
     std::string text;
     text += Line("time_of_day %c\n", timeOfDay);
-    text += Line("location %d\n", map);
-    // No scenery objects: both side water strips and background groups are used.
-    for (int object = 0; object < 5; ++object)
-        text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
+    text += Line("location %d\n", (map - 1) % kLocations + 1);
+    // The left and right objects stay off, so both side water strips and background groups
+    // are used. Three islands on the far row, without obstacles: two still pictures and,
+    // between them, one that sways with the waves.
+    text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
+    text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
+    const int spread = (map * 37) % 120;
+    text += Line("object 1 0 %d 10 0 0 12 0 -1 0 0\n", 60 + spread);
+    text += Line("object 0 1 0 0 %d 10 0 12 -1 0 0\n", 520 + spread);
+    text += Line("object 1 0 %d 10 0 0 12 0 -1 0 0\n", 980 - spread);
     text += Line("scroll_sky %d\n", timeOfDay == 'n' ? 0 : 1);
     const int shift = (map % 5) * 6;  // a little variety between maps
     for (int sector = 0; sector < 26; ++sector) {
@@ -83,6 +91,20 @@ std::string MapMarkers()
 }
 
 }  // namespace
+
+bool IsEnvironmentGroup(const std::string& group)
+{
+    return group == "PreloadObjects" || group == "Objects";
+}
+
+std::vector<std::string> EnvironmentFolders()
+{
+    std::vector<std::string> folders;
+    for (int location = 1; location <= kLocations; ++location)
+        for (const char* suffix : {"/day", "/evening", "/night", "/morning"})
+            folders.push_back("images/env" + std::to_string(location) + suffix);
+    return folders;
+}
 
 std::vector<LooseFile> EnvironmentFiles()
 {

@@ -86,15 +86,29 @@ private:
     // The image as drawn, for the contact sheet.
     ImageLib::Image WriteImage(const std::string& group, const std::string& id)
     {
-        const std::string path = "images/" + group + "/" + id + ".png";
         const ImageSpec spec = SpecFor(id);
-        const fs::path file = mOutDir / path;
-        fs::create_directories(file.parent_path());
         ImageLib::Image image = DrawImage(id, spec);
-        if (!ImageLib::WritePNG(file.string(), image))
-            throw std::runtime_error("cannot write " + file.string());
+        // An environment group's path begins with a separator: the board puts the level's
+        // environment folder in front of it, so the image goes into every such folder.
+        std::string path;
+        std::vector<std::string> files;
+        if (IsEnvironmentGroup(group)) {
+            path = "/" + id + ".png";
+            for (const std::string& folder : EnvironmentFolders()) files.push_back(folder + path);
+        } else {
+            path = "images/" + group + "/" + id + ".png";
+            files.push_back(path);
+        }
         mManifest.AddImage(id, path, spec);
-        mPacked.push_back({path, ReadFile(file)});
+        const fs::path first = mOutDir / files.front();
+        fs::create_directories(first.parent_path());
+        if (!ImageLib::WritePNG(first.string(), image))
+            throw std::runtime_error("cannot write " + first.string());
+        const std::string bytes = ReadFile(first);
+        for (const std::string& file : files) {
+            if (file != files.front()) WriteFile(mOutDir / file, bytes);
+            mPacked.push_back({file, bytes});
+        }
         return image;
     }
 
