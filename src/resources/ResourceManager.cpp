@@ -56,7 +56,9 @@ bool ResourceManager::ReadManifest(const std::string& fileName) {
         XMLElement element;
         while (!mXMLParser->HasFailed()) {
             if (!mXMLParser->NextElement(&element)) {
-                ReportError(mXMLParser->GetErrorText());
+                // A file that simply ends (empty, or comments only) has no parser text; the
+                // missing-tag report below then says what is wrong instead of a blank message.
+                if (mXMLParser->HasFailed()) ReportError(mXMLParser->GetErrorText());
                 break;
             }
             if (element.mType == XMLElement::TYPE_START) {
@@ -102,8 +104,12 @@ bool ResourceManager::ReadGroups() {
 
 bool ResourceManager::ReadGroupElements(const XMLElement&) {
     XMLElement element;
+    // A file cut off inside a group must not pass for a whole manifest.
+    const auto cutShort = [this] {
+        return mXMLParser->HasFailed() ? false : ReportError("Unexpected End of File");
+    };
     for (;;) {
-        if (!mXMLParser->NextElement(&element)) return false;
+        if (!mXMLParser->NextElement(&element)) return cutShort();
         if (element.mType == XMLElement::TYPE_START) {
             bool read;
             if (element.mValue == "Image")
@@ -118,7 +124,7 @@ bool ResourceManager::ReadGroupElements(const XMLElement&) {
                 return ReportError("Invalid Section '" + element.mValue + "'");
             if (!read) return false;
             // A resource element has no content.
-            if (!mXMLParser->NextElement(&element)) return false;
+            if (!mXMLParser->NextElement(&element)) return cutShort();
             if (element.mType != XMLElement::TYPE_END)
                 return ReportError("Unexpected element found.");
         } else if (element.mType == XMLElement::TYPE_END) {

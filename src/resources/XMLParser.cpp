@@ -16,6 +16,14 @@ uint8_t LowByte(char16_t c)
     return static_cast<uint8_t>(byte >= 0 ? byte : c & 0xFF);
 }
 
+// The character of one byte of a one-byte file (or of a synthesized end tag). The one byte
+// the code page leaves unassigned stays itself, so names and text keep it.
+char16_t ByteToChar(uint8_t byte)
+{
+    char32_t unicode = plat::Cp1251ToUnicode(byte);
+    return static_cast<char16_t>(unicode == 0xFFFD ? byte : unicode);
+}
+
 bool IsSpaceByte(uint8_t b)
 {
     return b == ' ' || (b >= 0x09 && b <= 0x0D);
@@ -106,9 +114,7 @@ XMLParser::CharResult XMLParser::ReadByteChar(char16_t& c)
     if (!ReadByte(byte))
         return CharResult::End;
     mFirstChar = false;
-    // The one byte the code page leaves unassigned stays itself, so text keeps it.
-    char32_t unicode = plat::Cp1251ToUnicode(byte);
-    c = static_cast<char16_t>(unicode == 0xFFFD ? byte : unicode);
+    c = ByteToChar(byte);
     return CharResult::Char;
 }
 
@@ -350,7 +356,7 @@ bool XMLParser::NextElement(XMLElement* element)
                         // The next call reads the matching end tag.
                         std::string endTag = "</" + value + ">";
                         for (auto it = endTag.rbegin(); it != endTag.rend(); ++it)
-                            mPushBack.push_back(static_cast<char16_t>(plat::Cp1251ToUnicode(static_cast<unsigned char>(*it))));
+                            mPushBack.push_back(ByteToChar(static_cast<uint8_t>(*it)));
                         attrName.clear();
                     }
                     if (!mSection.empty())

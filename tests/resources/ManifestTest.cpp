@@ -292,6 +292,14 @@ TEST(ManifestRead, TheFirstErrorWithItsLineAndFile) {
          "SysFont needs point size", 2},
         {"mismatch", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\"/>\n</Resource>",
          "End 'Resource' Doesn't Match Start 'Resources'", 3},
+        // Nothing to read at all: the missing tag is named, not a blank text.
+        {"empty", "", "Expecting ResourceManifest tag", 1},
+        {"comments-only", "<!-- nothing -->\n", "Expecting ResourceManifest tag", 2},
+        // Cut off inside a group, between or inside resource elements.
+        {"cut-in-group", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a.png\"/>\n",
+         "Unexpected End of File", 3},
+        {"cut-in-element", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a.png\">",
+         "Unexpected End of File", 2},
     };
     for (const ErrorCase& c : cases) {
         std::string path = WriteManifest(std::string("error-") + c.name, c.text);

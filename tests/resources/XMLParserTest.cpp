@@ -155,7 +155,8 @@ TEST(XMLParser, Encodings)
     const std::string expected = "S :a{n=\xC6\xF3\xEA;}\nT a:\xC6\xF3\xEA\nE a:a\nend";
     RunCases({
         {"one byte per character", "<a n=\"\xC6\xF3\xEA\">\xC6\xF3\xEA</a>", expected},
-        {"the code page's unassigned byte stays in text", "<a>x\x98y</a>", "S :a\nT a:x\x98y\nE a:a\nend"},
+        {"the code page's unassigned byte stays in text and names", "<a>x\x98y</a><b\x98/>",
+         "S :a\nT a:x\x98y\nE a:a\nS :b\x98\nE b\x98:b\x98\nend"},
         {"UTF-8 with signature", bom + "<a n=\"\xD0\x96\xD1\x83\xD0\xBA\">\xD0\x96\xD1\x83\xD0\xBA</a>", expected},
         {"UTF-16 little-endian", utf16le(u"<a n=\"Жук\">Жук</a>", false), expected},
         {"UTF-16 big-endian", utf16le(u"<a n=\"Жук\">Жук</a>", true), expected},
