@@ -35,7 +35,7 @@ std::string Environment(int map, char timeOfDay)
     text += Line("location %d\n", (map - 1) % kLocations + 1);
     // The left and right objects stay off, so both side water strips and background groups
     // are used. Three islands on the far row, without obstacles: two still pictures and,
-    // between them, one that sways with the waves.
+    // between them, one that sways with the waves. Object positions are screen pixels.
     text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
     text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
     const int spread = (map * 37) % 120;
