@@ -212,6 +212,30 @@ TEST(ImageFont, GlyphColourIsTheDrawingColourThroughMultAndAdd)
     full.g.SetColor(Color(255, 0, 0, 255));
     full.g.DrawImage(added.white, 0, 0, Rect(0, 0, 4, 8));
     EXPECT_EQ(sum.At(1, 3), full.At(1, 3));
+
+    // A colour mult far above 1 saturates too: the product is not left to overflow.
+    TestFont large("colorlarge", std::string(kSimpleLayer) + "LayerSetColorMult Main (39216 0 0 1);\n");
+    Canvas big(8, 10);
+    large.font->DrawString(&big.g, 0, 8, "a", Color(255, 255, 255), Rect());
+    EXPECT_EQ(big.At(1, 3), full.At(1, 3));
+}
+
+TEST(ImageFont, LayerDrawModeAppliesToItsGlyphsOnly)
+{
+    // The first layer adds its red to the grey canvas; the second, with no mode of its own,
+    // draws in the context's normal mode.
+    TestFont t("drawmode", std::string(kSimpleLayer) +
+                               "LayerSetColorMult Main (1 0 0 1); LayerSetDrawMode Main 1;\n"
+                               "CreateLayer Other; LayerSetImage Other 'white.png'; LayerSetAscent Other 8;\n"
+                               "LayerSetImageMap Other ('a') ((0 0 4 8)); LayerSetOffset Other (6 0);\n"
+                               "LayerSetColorMult Other (0 0 1 1);\n");
+    Canvas canvas(12, 10);
+    std::fill(canvas.image.GetPixels(), canvas.image.GetPixels() + 120, 0xFF404040u);
+    t.font->DrawString(&canvas.g, 0, 8, "a", Color(255, 255, 255), Rect());
+    EXPECT_EQ(canvas.At(1, 4) & 0xFFFFFF, 0xFF4040u);
+    EXPECT_EQ(Red(canvas.At(7, 4)), 0);  // covered, not added to
+    EXPECT_GT(Blue(canvas.At(7, 4)), 240);
+    EXPECT_EQ(canvas.g.GetDrawMode(), 0);
 }
 
 TEST(ImageFont, KerningMovesTheNextCharacter)
@@ -304,6 +328,15 @@ TEST(ImageFont, LegacyFontMeasuresAndDraws)
     font.DrawString(&canvas.g, 0, 6, "xy", Color(255, 255, 255), Rect());
     EXPECT_NE(canvas.At(11, 3), 0u);
     EXPECT_EQ(canvas.At(13, 3), 0u);
+
+    // Scaling and copying a font that has no application behind it.
+    font.SetScale(2.0);
+    std::unique_ptr<Font> copy(font.Clone());
+    EXPECT_EQ(copy->TextWidth("xy"), 24);
+    Canvas scaled(30, 14);
+    copy->DrawString(&scaled.g, 0, 12, "y", Color(255, 255, 255), Rect());
+    EXPECT_NE(scaled.At(15, 6), 0u);
+    EXPECT_EQ(scaled.At(17, 6), 0u);
 }
 
 TEST(ImageFont, CyrillicTextUsesTheCharMap)
