@@ -185,19 +185,16 @@ TEST(DDInterface, FailedPresentNamesTheRedrawOperation)
         {false, false, false, "Redraw FullScreen Blt: DDERR_SURFACEBUSY"},
     };
     for (const Case& c : cases) {
-        testsupport::TestDisplayHost host;
-        host.mWidth = 64;
-        host.mHeight = 36;
-        host.mCustomCursors = c.customCursors;
-        host.mInPopup = c.inPopup;
-        std::string error;
-        auto window = plat::Window::Open("Torvanel", 64, 36, false, error);
-        ASSERT_TRUE(window) << error;
-        DDInterface display(&host);
-        host.display = &display;
-        display.SetPrimaryFormat(plat::kFormat565);
-        ASSERT_EQ(display.Init(window.get(), c.windowed), DDInterface::RESULT_OK) << display.GetErrorText();
-        display.Set3DEnabled(false);
+        DisplayFixture f(plat::kFormat565, 64, 36, false, [&](testsupport::TestDisplayHost& host) {
+            host.mCustomCursors = c.customCursors;
+            host.mInPopup = c.inPopup;
+        });
+        DDInterface& display = *f.display;
+        if (!c.windowed) {
+            ASSERT_EQ(display.Init(f.window.get(), false), DDInterface::RESULT_OK) << display.GetErrorText();
+            display.Set3DEnabled(false);
+        }
+        ASSERT_EQ(f.result, DDInterface::RESULT_OK) << display.GetErrorText();
         // A frame still locked for drawing cannot be presented.
         ASSERT_TRUE(display.GetScreenImage()->LockSurface());
         EXPECT_FALSE(display.Redraw(nullptr));
