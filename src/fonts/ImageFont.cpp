@@ -6,6 +6,7 @@
 #include "shell/CommonUtils.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Lumo {
 
@@ -259,8 +260,10 @@ void ImageFont::DrawTextDetailed(Graphics* g, int x, int y, const std::string& t
                 kerning = Scaled(kerningValue, layer);
             }
 
+            // In 64 bits: a descriptor's colour mult may be far above 255.
             auto channel = [](int value, int mult, int add) {
-                return std::min(value * mult / 255 + add, 255);
+                return static_cast<int>(
+                    std::min<int64_t>(int64_t{value} * mult / 255 + add, 255));
             };
             const Color& mult = layer.mColorMult;
             const Color& add = layer.mColorAdd;

@@ -174,6 +174,24 @@ TEST(GroupBinding, RebindingAfterAReloadTakesTheNewImages)
         EXPECT_EQ(*Lumo::gBoat3Entries[size_t(k)].mImage, fx.manager.DD(FrameId("IMAGE_S1_", k)));
 }
 
+TEST(GroupBinding, LookupsGoByIdAlone)
+{
+    BindFixture fx("bind-by-id");
+    // The frames are filed under another group; "MORNING2" is not in the manifest at all.
+    fx.ReadManifest(fx.Group("Elsewhere", fx.Images(Frames("IMAGE_MORNING_RIGHT", 18))));
+    ASSERT_TRUE(fx.manager.LoadGroup("Elsewhere"));
+    Fill(Slots(Lumo::gMorning3Entries), kOld);
+    Fill(Slots(Lumo::gMorning2Entries), kOld);
+
+    EXPECT_TRUE(Lumo::BindMorning3Resources(&fx.manager));
+    EXPECT_EQ(Lumo::IMAGE_MORNING_RIGHT00, fx.manager.DD("IMAGE_MORNING_RIGHT00"));
+    EXPECT_EQ(Lumo::IMAGE_MORNING_RIGHT17, fx.manager.DD("IMAGE_MORNING_RIGHT17"));
+
+    EXPECT_FALSE(Lumo::BindMorning2Resources(&fx.manager));
+    EXPECT_EQ(fx.manager.GetErrorMessage(), "Image resource not found: IMAGE_MORNING_CENTER00");
+    for (Lumo::Image** slot : Slots(Lumo::gMorning2Entries)) EXPECT_EQ(*slot, kOld);
+}
+
 // A manager whose image lookups fail with a foreign exception from the given call on.
 struct ThrowingManager : resfixture::ManagerProbe {
     using ManagerProbe::ManagerProbe;

@@ -212,6 +212,12 @@ TEST(ImageFont, GlyphColourIsTheDrawingColourThroughMultAndAdd)
     full.g.SetColor(Color(255, 0, 0, 255));
     full.g.DrawImage(added.white, 0, 0, Rect(0, 0, 4, 8));
     EXPECT_EQ(sum.At(1, 3), full.At(1, 3));
+
+    // A colour mult far above 1 saturates too: the product is not left to overflow.
+    TestFont large("colorlarge", std::string(kSimpleLayer) + "LayerSetColorMult Main (39216 0 0 1);\n");
+    Canvas big(8, 10);
+    large.font->DrawString(&big.g, 0, 8, "a", Color(255, 255, 255), Rect());
+    EXPECT_EQ(big.At(1, 3), full.At(1, 3));
 }
 
 TEST(ImageFont, LayerDrawModeAppliesToItsGlyphsOnly)

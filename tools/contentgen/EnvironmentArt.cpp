@@ -35,13 +35,14 @@ std::string Environment(int map, char timeOfDay)
     text += Line("location %d\n", (map - 1) % kLocations + 1);
     // The left and right objects stay off, so both side water strips and background groups
     // are used. Three islands on the far row, without obstacles: two still pictures and,
-    // between them, one that sways with the waves.
+    // between them, one that sways with the waves. Object positions are screen pixels; the
+    // islands' shores sit just below the sky picture (150 high).
     text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
     text += "object 0 0 0 0 0 0 0 0 -1 0 0\n";
     const int spread = (map * 37) % 120;
-    text += Line("object 1 0 %d 10 0 0 12 0 -1 0 0\n", 60 + spread);
-    text += Line("object 0 1 0 0 %d 10 0 12 -1 0 0\n", 520 + spread);
-    text += Line("object 1 0 %d 10 0 0 12 0 -1 0 0\n", 980 - spread);
+    text += Line("object 1 0 %d 40 0 0 12 0 -1 0 0\n", 60 + spread);
+    text += Line("object 0 1 0 0 %d 40 0 12 -1 0 0\n", 520 + spread);
+    text += Line("object 1 0 %d 40 0 0 12 0 -1 0 0\n", 980 - spread);
     text += Line("scroll_sky %d\n", timeOfDay == 'n' ? 0 : 1);
     const int shift = (map % 5) * 6;  // a little variety between maps
     for (int sector = 0; sector < 26; ++sector) {
