@@ -207,3 +207,61 @@ TEST(D3DScene, TheSoftwareCursorIsDrawnOverTheFrameShownFromTheDevice)
     EXPECT_TRUE(near(60, 30, 0x00FF00));  // outside the cursor's area
     f.display->SetCursorImage(nullptr);
 }
+
+// The fixed view puts logical x at viewport x - 0.75 and Direct3D's pixel centres sit on
+// whole viewport coordinates, so image quads and filled rectangles (both offset by half a
+// pixel) land one column left: at x = 0 their first column falls off the left edge, and the
+// rightmost viewport column is never reached by anything inside the logical screen. Rows
+// are not shifted.
+TEST(D3DScene, ImagesAndRectanglesLandOneColumnLeft)
+{
+    SetConfigHome("d3d-column-shift");
+    DisplayFixture f(plat::kFormatRgb32, kW, kH, true);
+    ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
+    ASSERT_TRUE(f.display->Draws3D());
+    DDImage* screen = f.display->GetScreenImage();
+    // Eight columns of distinct colours that survive a 5-6-5 texture unchanged.
+    std::vector<uint32_t> columns(8 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            columns[size_t(y) * 8 + x] = 0xFF000000u | (x & 1 ? 0xFF0000u : 0) | (x & 2 ? 0xFF00u : 0) | (x & 4 ? 0xFFu : 0) |
+                                         (x == 0 ? 0x848284u : 0);
+    MemoryImage image(&f.host);
+    image.SetPixels(columns.data(), 8, 8, true);
+
+    screen->FillRect(Rect(0, 0, kW, kH), Color(0, 0, 0), 0);
+    screen->FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), 0);
+    screen->FillRect(Rect(100, 0, 8, 8), Color(255, 255, 255), 0);
+    screen->FillRect(Rect(kW - 8, 0, 8, 8), Color(255, 255, 255), 0);
+    screen->CopyImage(&image, 0, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
+    screen->CopyImage(&image, 100, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
+    screen->CopyImage(&image, kW - 8, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
+    ASSERT_TRUE(f.display->Redraw(nullptr)) << f.display->GetErrorText();
+
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(f.display->ReadPresented(shown, w, h));
+    ASSERT_EQ(w, kW);
+    auto at = [&](int x, int y) { return shown[size_t(y) * kW + x] & 0xFFFFFFu; };
+    auto texel = [&](int c) { return columns[size_t(c)] & 0xFFFFFFu; };
+    for (int y : {0, 7}) {
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(at(7, y), 0u) << y;
+        EXPECT_EQ(at(98, y), 0u) << y;
+        for (int x = 99; x < 107; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(at(107, y), 0u) << y;
+        for (int x = kW - 9; x < kW - 1; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(at(kW - 1, y), 0u) << y;
+    }
+    EXPECT_EQ(at(0, 8), 0u);
+    for (int y : {20, 27}) {
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(at(x, y), texel(x + 1)) << x << "," << y;
+        EXPECT_EQ(at(7, y), 0u) << y;
+        for (int x = 99; x < 107; ++x) EXPECT_EQ(at(x, y), texel(x - 99)) << x << "," << y;
+        EXPECT_EQ(at(107, y), 0u) << y;
+        for (int x = kW - 9; x < kW - 1; ++x) EXPECT_EQ(at(x, y), texel(x - (kW - 9))) << x << "," << y;
+        EXPECT_EQ(at(kW - 1, y), 0u) << y;
+    }
+    EXPECT_EQ(at(0, 19), 0u);
+    EXPECT_EQ(at(0, 28), 0u);
+}
