@@ -2,6 +2,8 @@
 
 #include "graphics/D3DInterface.h"
 #include "graphics/DDInterface.h"
+#include "widgets/Dialog.h"
+#include "widgets/DialogButton.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Window.h"
@@ -245,8 +247,8 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
         {320, 200, 0.0f, 0.0f, 17, 23, false, 17, 23},       // no scene yet: unmapped
     };
     for (const auto& c : cases) {
-        app.mLogicalWidth = c.logicalWidth;
-        app.mLogicalHeight = c.logicalHeight;
+        app.mWidth = c.logicalWidth;
+        app.mHeight = c.logicalHeight;
         gViewHeight = c.viewHeight;
         gViewScale = c.viewScale;
         int x = c.x, y = c.y;
@@ -258,7 +260,7 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
     // Without the 3-D route the screen is drawn pixel for pixel.
     gViewHeight = 400.0f;
     gViewScale = 2.0f;
-    app.mLogicalWidth = 640;
+    app.mWidth = 640;
     app.GetDisplay()->Set3DEnabled(false);
     int x = 160, y = 100;
     EXPECT_FALSE(app.MapWindowToLogical(x, y));
@@ -267,6 +269,35 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
     app.GetDisplay()->Set3DEnabled(true);
     gViewHeight = viewHeight;
     gViewScale = viewScale;
+    app.mWidth = 320;
+    app.mHeight = 200;
+}
+
+// Full screen makes the application's size the desktop's, which differs from the usual
+// 1280 by 720: dialogs are placed in that size, so the 3-D view and the mouse must use it too.
+TEST_F(Messages, ADialogOnAScreenOfTheDesktopsSizeIsShownWholeAndAnswersClicks)
+{
+    app.mLogicalWidth = 1280;
+    app.mLogicalHeight = 720;
+    ASSERT_EQ(app.ResetDisplayLayer(), DDInterface::RESULT_OK);
+    ASSERT_TRUE(app.GetDisplay()->GetD3D()->BeginDraw3D());
+    EXPECT_FLOAT_EQ(gViewHeight, 200.0f);
+    EXPECT_FLOAT_EQ(gViewScale, 1.0f);
+    app.GetDisplay()->GetD3D()->EndSceneIfOpen();
+
+    Dialog* dialog = app.ShowDialog(14, true, "Header", "Lines", "", Dialog::BUTTONS_YES_NO);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->mX, 80);
+    EXPECT_EQ(dialog->mY, 40);
+    EXPECT_LE(dialog->mX + dialog->mWidth, 320);
+    EXPECT_LE(dialog->mY + dialog->mHeight, 200);
+    // The yes button's centre, in window pixels, is mapped back onto the button.
+    const Widget* yes = dialog->mYesButton;
+    int x = yes->mX + yes->mWidth / 2, y = yes->mY + yes->mHeight / 2;
+    ASSERT_TRUE(app.MapWindowToLogical(x, y));
+    EXPECT_EQ(x, yes->mX + yes->mWidth / 2);
+    EXPECT_EQ(y, yes->mY + yes->mHeight / 2);
+    app.CloseDialogById(14);
 }
 
 TEST(MouseMapping, WithoutAWindowSizeThePointStaysUnmapped)
