@@ -100,10 +100,8 @@ bool D3DInterface::Init(DDInterface* display)
     mDisplay = display;
     mApp = display->GetApp();
     mWindow = display->GetWindow();
-    // The application's size, which full screen makes the desktop's: the widgets are laid
-    // out in it and the mouse is mapped back into it.
-    mWidth = mApp->mWidth;
-    mHeight = mApp->mHeight;
+    mWidth = mApp->mLogicalWidth;
+    mHeight = mApp->mLogicalHeight;
     plat::DeviceFactory3D* factory = display->GetDeviceFactory();
     std::unique_ptr<plat::Device3D> device;
     const plat::HResult hr = factory ? factory->CreateDevice(display->GetDrawWidth(), display->GetDrawHeight(), device)

@@ -77,7 +77,7 @@ void LumoAppBase::ShowPendingCrashReport()
                                          Dialog::BUTTONS_YES_NO, "Send Report", "Close Now")
                             : ToolDialog(kReportDialogId, "An unexpected error has occured!", ReportExcerpt(*report),
                                          Dialog::BUTTONS_FOOTER, "Close Now", "");
-    offer->Resize((mWidth - 640) / 2, (mHeight - 480) / 2, 640, 480);
+    offer->Resize((mLogicalWidth - 640) / 2, (mLogicalHeight - 480) / 2, 640, 480);
     const int answer = RunToolDialog(offer, kReportDialogId);
     CloseDialogById(kReportDialogId);
     if (canSend && answer == Dialog::IdYes)
@@ -98,7 +98,7 @@ void LumoAppBase::SubmitCrashReport(const std::string& report)
     comment->SetFont(&font);
     comment->mMaxChars = int(kMaxComment);
     details->AddWidget(comment);
-    details->Resize((mWidth - 640) / 2, (mHeight - 300) / 2, 640, 300);
+    details->Resize((mLogicalWidth - 640) / 2, (mLogicalHeight - 300) / 2, 640, 300);
     comment->Resize(34, 150, 640 - 68, 24);
     const int answer = RunToolDialog(details, kDetailsDialogId, comment);
     const std::string userText = comment->mString.substr(0, kMaxComment);
@@ -121,7 +121,7 @@ void LumoAppBase::SubmitCrashReport(const std::string& report)
         transfer.StartRequest("http://" + gCrashReportHost + "/plenar_error.php", request);
         Dialog* progress =
             ToolDialog(kProgressDialogId, "Submitting Report", "Please Wait", Dialog::BUTTONS_FOOTER, "Abort", "");
-        progress->Resize((mWidth - 400) / 2, (mHeight - 200) / 2, 400, 200);
+        progress->Resize((mLogicalWidth - 400) / 2, (mLogicalHeight - 200) / 2, 400, 200);
         uint32_t lastDot = plat::TickMs();
         int dots = 0;
         RunToolDialog(progress, kProgressDialogId, nullptr, [&] {
@@ -148,7 +148,7 @@ void LumoAppBase::SubmitCrashReport(const std::string& report)
             return;
         Dialog* retry = ToolDialog(kRetryDialogId, "Connection Failed", "Failed to connect to server.",
                                    Dialog::BUTTONS_YES_NO, "Retry", "Cancel");
-        retry->Resize((mWidth - 400) / 2, (mHeight - 200) / 2, 400, 200);
+        retry->Resize((mLogicalWidth - 400) / 2, (mLogicalHeight - 200) / 2, 400, 200);
         const int again = RunToolDialog(retry, kRetryDialogId);
         CloseDialogById(kRetryDialogId);
         if (again != Dialog::IdYes)

@@ -231,7 +231,7 @@ int LumoAppBase::ShowMarkerList()
 {
     auto* dialog = new MarkerListDialog(
         MarkerChoices(mDemo.mDemoMarkers, mUpdateCount, mDemo.mDemoEndUpdateCount, mTickPeriod), mUpdateCount);
-    dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 240, 440, 480);
+    dialog->Resize(mLogicalWidth / 2 - 220, mLogicalHeight / 2 - 240, 440, 480);
     const int result = RunToolDialog(dialog, kMarkerListDialogId);
     // OK takes the selected marker as a double click would.
     if (result == Dialog::IdYes && dialog->mTarget == 0 && dialog->mList->mSelectIdx >= 0)
@@ -252,7 +252,7 @@ int LumoAppBase::ShowJumpToTime()
             lastTime = value->bytes.substr(0, value->bytes.find('\0'));
     }
     auto* dialog = new JumpToTimeDialog(lastTime);
-    dialog->Resize(mWidth / 2 - 220, mHeight / 2 - 90, 440, 180);
+    dialog->Resize(mLogicalWidth / 2 - 220, mLogicalHeight / 2 - 90, 440, 180);
     const int result = RunToolDialog(dialog, kJumpToTimeDialogId, dialog->mEdit);
     if (result == Dialog::IdYes) {
         const std::string typed = dialog->TypedTime();

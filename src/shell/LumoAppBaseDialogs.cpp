@@ -34,8 +34,11 @@ void LumoAppBase::AddDialogWithId(int id, Dialog* dialog)
 {
     CloseDialogById(id);
     if (dialog->mWidth == 0) {
-        const int width = mWidth / 2;
-        dialog->Resize((mWidth - width) / 2, mHeight / 5, width, dialog->GetPreferredHeight(width));
+        // Placed on the logical screen the widgets are drawn on: in full screen mWidth and
+        // mHeight are the desktop's, and a dialog placed in them would leave the screen.
+        const int width = mLogicalWidth / 2;
+        dialog->Resize((mLogicalWidth - width) / 2, mLogicalHeight / 5, width,
+                       dialog->GetPreferredHeight(width));
     }
     mDialogMap[id] = dialog;
     mDialogList.push_back(dialog);

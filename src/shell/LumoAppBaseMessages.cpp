@@ -185,8 +185,8 @@ bool LumoAppBase::MapWindowToLogical(int& x, int& y) const
     if (client.width <= 0 || gViewScale <= 0.0f) return false;
     // The 3-D route scales the logical screen to the window's width and centres it
     // vertically; yOffset is the part of the view above it, in window pixels.
-    const double scale = double(mWidth) / client.width;
-    const int yOffset = int((gViewHeight / 2 - float(mHeight / 2)) / gViewScale);
+    const double scale = double(mLogicalWidth) / client.width;
+    const int yOffset = int((gViewHeight / 2 - float(mLogicalHeight / 2)) / gViewScale);
     x = int(x * scale);
     y = int((y - yOffset) * scale);
     return true;

@@ -247,8 +247,8 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
         {320, 200, 0.0f, 0.0f, 17, 23, false, 17, 23},       // no scene yet: unmapped
     };
     for (const auto& c : cases) {
-        app.mWidth = c.logicalWidth;
-        app.mHeight = c.logicalHeight;
+        app.mLogicalWidth = c.logicalWidth;
+        app.mLogicalHeight = c.logicalHeight;
         gViewHeight = c.viewHeight;
         gViewScale = c.viewScale;
         int x = c.x, y = c.y;
@@ -260,7 +260,7 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
     // Without the 3-D route the screen is drawn pixel for pixel.
     gViewHeight = 400.0f;
     gViewScale = 2.0f;
-    app.mWidth = 640;
+    app.mLogicalWidth = 640;
     app.GetDisplay()->Set3DEnabled(false);
     int x = 160, y = 100;
     EXPECT_FALSE(app.MapWindowToLogical(x, y));
@@ -269,34 +269,37 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
     app.GetDisplay()->Set3DEnabled(true);
     gViewHeight = viewHeight;
     gViewScale = viewScale;
-    app.mWidth = 320;
-    app.mHeight = 200;
 }
 
-// Full screen makes the application's size the desktop's, which differs from the usual
-// 1280 by 720: dialogs are placed in that size, so the 3-D view and the mouse must use it too.
+// Full screen makes the application's size the desktop's, while the widgets live on the
+// logical screen that the 3-D view scales to the window: dialogs are placed on that screen,
+// and a click on a button comes back to it.
 TEST_F(Messages, ADialogOnAScreenOfTheDesktopsSizeIsShownWholeAndAnswersClicks)
 {
     app.mLogicalWidth = 1280;
     app.mLogicalHeight = 720;
     ASSERT_EQ(app.ResetDisplayLayer(), DDInterface::RESULT_OK);
     ASSERT_TRUE(app.GetDisplay()->GetD3D()->BeginDraw3D());
-    EXPECT_FLOAT_EQ(gViewHeight, 200.0f);
-    EXPECT_FLOAT_EQ(gViewScale, 1.0f);
+    // The logical width fills the 320 by 200 window.
+    EXPECT_FLOAT_EQ(gViewScale, 4.0f);
+    EXPECT_FLOAT_EQ(gViewHeight, 800.0f);
     app.GetDisplay()->GetD3D()->EndSceneIfOpen();
 
     Dialog* dialog = app.ShowDialog(14, true, "Header", "Lines", "", Dialog::BUTTONS_YES_NO);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->mX, 80);
-    EXPECT_EQ(dialog->mY, 40);
-    EXPECT_LE(dialog->mX + dialog->mWidth, 320);
-    EXPECT_LE(dialog->mY + dialog->mHeight, 200);
-    // The yes button's centre, in window pixels, is mapped back onto the button.
+    EXPECT_EQ(dialog->mX, 320);
+    EXPECT_EQ(dialog->mY, 144);
+    EXPECT_EQ(dialog->mWidth, 640);
+    EXPECT_LE(dialog->mY + dialog->mHeight, 720);
+    // The yes button's centre, in window pixels (a quarter of the logical size, below the
+    // 10-pixel band above the centred picture), is mapped back onto the button.
     const Widget* yes = dialog->mYesButton;
-    int x = yes->mX + yes->mWidth / 2, y = yes->mY + yes->mHeight / 2;
+    const int centreX = yes->mX + yes->mWidth / 2, centreY = yes->mY + yes->mHeight / 2;
+    int x = centreX / 4, y = centreY / 4 + 10;
     ASSERT_TRUE(app.MapWindowToLogical(x, y));
-    EXPECT_EQ(x, yes->mX + yes->mWidth / 2);
-    EXPECT_EQ(y, yes->mY + yes->mHeight / 2);
+    EXPECT_NEAR(x, centreX, 4);
+    EXPECT_NEAR(y, centreY, 4);
+    EXPECT_TRUE(x >= yes->mX && x < yes->mX + yes->mWidth && y >= yes->mY && y < yes->mY + yes->mHeight);
     app.CloseDialogById(14);
 }
 
