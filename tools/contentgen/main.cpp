@@ -154,10 +154,17 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        ContentWriter writer(argv[1], sheets ? argv[3] : "");
+        // Written into a fresh folder that then replaces the old one, so no file of an
+        // earlier run (a sound that changed its format, an image that was renamed) stays.
+        const fs::path outDir = argv[1];
+        const fs::path fresh = outDir.string() + ".new";
+        fs::remove_all(fresh);
+        ContentWriter writer(fresh, sheets ? argv[3] : "");
         writer.WriteCatalogue();
         writer.WritePak();
         writer.WriteLooseFiles();
+        fs::remove_all(outDir);
+        fs::rename(fresh, outDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "contentgen: %s\n", e.what());
         return 1;
