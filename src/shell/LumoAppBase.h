@@ -199,6 +199,7 @@ public:
     intptr_t WindowProc(const plat::WindowMessage& message);
     bool HandleQueuedMessages(bool oneOnly);
     void RefreshFocusState();
+    void SetMinimized(bool minimized);
     void ClearKeyStates();
     virtual bool ToggleFullscreenKey(char c);
     virtual bool DeveloperKeyDown(uint32_t key);

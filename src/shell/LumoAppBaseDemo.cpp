@@ -134,13 +134,7 @@ void LumoAppBase::ReplayDueDemoCommands()
             const bool minimized = command.value != 0;
             if (mShutdown || minimized == mMinimized)
                 break;
-            mMinimized = minimized;
-            if (minimized) {
-                MuteAll(true);
-            } else {
-                UnmuteAll(true);
-                mWidgetManager->MarkAllDirty();
-            }
+            SetMinimized(minimized);
             RefreshFocusState();
             break;
         }

@@ -205,16 +205,7 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
             mPreferredY = HighWordSigned(message.lParam) - frame.caption - frame.frameY;
         }
     } else if (m == WM_SIZE && isMain && !mShutdown) {
-        const bool minimized = message.wParam == SIZE_MINIMIZED;
-        if (minimized != mMinimized) {
-            mMinimized = minimized;
-            if (minimized) {
-                MuteAll(true);
-            } else {
-                UnmuteAll(true);
-                mWidgetManager->MarkAllDirty();
-            }
-        }
+        SetMinimized(message.wParam == SIZE_MINIMIZED);
         RefreshFocusState();
         if (message.wParam == SIZE_MAXIMIZED) SwitchScreenMode(false);
     } else if ((m == WM_SYSCOLORCHANGE || m == WM_DISPLAYCHANGE)) {
@@ -303,6 +294,20 @@ void LumoAppBase::RunCloseConfirmation()
     if (AskExitConfirmation(header, text) != 1001) {
         mExitConfirmed = true;
         Shutdown();
+    }
+}
+
+// A minimised window is silent; coming back unmutes and repaints the whole screen.
+void LumoAppBase::SetMinimized(bool minimized)
+{
+    if (minimized == mMinimized)
+        return;
+    mMinimized = minimized;
+    if (minimized) {
+        MuteAll(true);
+    } else {
+        UnmuteAll(true);
+        mWidgetManager->MarkAllDirty();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "fonts/SysFont.h"
 #include "graphics/Graphics.h"
+#include "platform/WindowMessages.h"
 #include "widgets/EditListener.h"
 #include "widgets/WidgetAppLink.h"
 #include "widgets/WidgetManager.h"
@@ -16,15 +17,6 @@ namespace {
 const int kEditColors[5][3] = {
     {255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}};
 
-constexpr int kKeyBackspace = 0x08;
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeyShift = 0x10;
-constexpr int kKeyControl = 0x11;
-constexpr int kKeyEnd = 0x23;
-constexpr int kKeyHome = 0x24;
-constexpr int kKeyLeft = 0x25;
-constexpr int kKeyRight = 0x27;
-constexpr int kKeyDelete = 0x2E;
 constexpr char kCharCopy = 3;
 constexpr char kCharCut = 24;
 constexpr char kCharUndo = 26;
@@ -69,9 +61,9 @@ void EditWidget::EraseSelection() {
 }
 
 void EditWidget::HandleKey(int key, char c) {
-    if (key == kKeyShift || key == kKeyControl) return;
-    const bool shift = mWidgetManager && mWidgetManager->mKeyDown[kKeyShift];
-    const bool ctrl = mWidgetManager && mWidgetManager->mKeyDown[kKeyControl];
+    if (key == plat::VK_SHIFT || key == plat::VK_CONTROL) return;
+    const bool shift = mWidgetManager && mWidgetManager->mKeyDown[plat::VK_SHIFT];
+    const bool ctrl = mWidgetManager && mWidgetManager->mKeyDown[plat::VK_CONTROL];
     bool newUndoStep = false;
     bool clearSelection = !shift;
     if (shift && mHilitePos == -1) mHilitePos = mCursorPos;
@@ -101,7 +93,7 @@ void EditWidget::HandleKey(int key, char c) {
         std::swap(mCursorPos, mUndoCursor);
         std::swap(mHilitePos, mUndoHilitePos);
         clearSelection = false;
-    } else if (key == kKeyLeft) {
+    } else if (key == plat::VK_LEFT) {
         if (ctrl) {
             while (mCursorPos > 0 && !IsWordChar(mString[mCursorPos - 1])) --mCursorPos;
             while (mCursorPos > 0 && IsWordChar(mString[mCursorPos - 1])) --mCursorPos;
@@ -110,7 +102,7 @@ void EditWidget::HandleKey(int key, char c) {
         } else {
             --mCursorPos;
         }
-    } else if (key == kKeyRight) {
+    } else if (key == plat::VK_RIGHT) {
         if (ctrl) {
             while (mCursorPos < length - 1 && IsWordChar(mString[mCursorPos + 1])) ++mCursorPos;
             while (mCursorPos < length - 1 && !IsWordChar(mString[mCursorPos + 1])) ++mCursorPos;
@@ -119,7 +111,7 @@ void EditWidget::HandleKey(int key, char c) {
             mCursorPos = std::max(mCursorPos, mHilitePos);
         else
             ++mCursorPos;
-    } else if (key == kKeyBackspace && length > 0) {
+    } else if (key == plat::VK_BACK && length > 0) {
         if (HasSelection()) {
             EraseSelection();
             newUndoStep = true;
@@ -130,7 +122,7 @@ void EditWidget::HandleKey(int key, char c) {
             newUndoStep = mCursorPos != mLastModifyIdx;
             mLastModifyIdx = mCursorPos - 1;
         }
-    } else if (key == kKeyDelete && length > 0) {
+    } else if (key == plat::VK_DELETE && length > 0) {
         if (HasSelection()) {
             EraseSelection();
             newUndoStep = true;
@@ -139,11 +131,11 @@ void EditWidget::HandleKey(int key, char c) {
             newUndoStep = mCursorPos != mLastModifyIdx;
             mLastModifyIdx = mCursorPos;
         }
-    } else if (key == kKeyHome) {
+    } else if (key == plat::VK_HOME) {
         mCursorPos = 0;
-    } else if (key == kKeyEnd) {
+    } else if (key == plat::VK_END) {
         mCursorPos = length;
-    } else if (key == kKeyEnter) {
+    } else if (key == plat::VK_RETURN) {
         mEditListener->OnTextEntered(mId, mString);
     } else {
         const unsigned char uc = static_cast<unsigned char>(c);

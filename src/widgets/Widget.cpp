@@ -5,17 +5,11 @@
 #include "fonts/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/WindowMessages.h"
 #include "widgets/WidgetAppLink.h"
 #include "widgets/WidgetManager.h"
 
 namespace Lumo {
-
-namespace {
-
-constexpr int kKeyTab = 9;
-constexpr int kKeyShift = 16;
-
-}  // namespace
 
 void Widget::Update() { WidgetContainer::Update(); }
 
@@ -96,8 +90,8 @@ void Widget::GotFocus() { mHasFocus = true; }
 void Widget::LostFocus() { mHasFocus = false; }
 
 void Widget::KeyDown(int key) {
-    if (key != kKeyTab || !mWidgetManager) return;
-    Widget* target = mWidgetManager->mKeyDown[kKeyShift] ? mTabPrev : mTabNext;
+    if (key != plat::VK_TAB || !mWidgetManager) return;
+    Widget* target = mWidgetManager->mKeyDown[plat::VK_SHIFT] ? mTabPrev : mTabNext;
     if (target) mWidgetManager->SetFocus(target);
 }
 

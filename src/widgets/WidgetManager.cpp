@@ -2,6 +2,7 @@
 
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
+#include "platform/WindowMessages.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetAppLink.h"
 
@@ -10,8 +11,6 @@ namespace Lumo {
 namespace {
 
 constexpr int kNoOverlay = 0x7FFFFFFF;
-constexpr int kKeyTab = 9;
-constexpr int kKeyControl = 17;
 
 // The button bit of a signed click count: left 1, right 2, middle 4.
 int ButtonBit(int clickCount) {
@@ -210,7 +209,7 @@ void WidgetManager::ReleaseMouseCapture() {
 
 bool WidgetManager::KeyChar(char c) {
     mLastInputUpdateCnt = mUpdateCnt;
-    if (c == kKeyTab && mKeyDown[kKeyControl]) {
+    if (c == plat::VK_TAB && mKeyDown[plat::VK_CONTROL]) {
         if (mDefaultTab) mDefaultTab->KeyChar(c);
     } else if (mFocusWidget) {
         mFocusWidget->KeyChar(c);
@@ -228,7 +227,7 @@ bool WidgetManager::KeyDown(int key) {
 bool WidgetManager::KeyUp(int key) {
     mLastInputUpdateCnt = mUpdateCnt;
     if (key >= 0 && key < kNumKeys) mKeyDown[key] = false;
-    if (key == kKeyTab && mKeyDown[kKeyControl]) return true;
+    if (key == plat::VK_TAB && mKeyDown[plat::VK_CONTROL]) return true;
     if (mFocusWidget) mFocusWidget->KeyUp(key);
     return true;
 }
