@@ -1,5 +1,5 @@
 // Entity decoding runs on every attribute and text value the XML reader returns.
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <benchmark/benchmark.h>
 

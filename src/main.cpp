@@ -2,8 +2,8 @@
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/WebAddress.h"
-#include "shell/CRand.h"
-#include "shell/CommonUtils.h"
+#include "base/CRand.h"
+#include "base/CommonUtils.h"
 #include "shell/LumoAppBase.h"
 
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "audio/SoundFile.h"
 #include "resources/FolderPath.h"
 #include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "audio/SoundFile.h"
 #include "resources/FolderPath.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "resources/FolderPath.h"
 #include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <mpg123.h>
 #include <sys/stat.h>

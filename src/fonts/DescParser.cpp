@@ -1,7 +1,7 @@
 #include "fonts/DescParser.h"
 
 #include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

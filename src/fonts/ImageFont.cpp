@@ -3,7 +3,7 @@
 #include "fonts/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // of a string level by level, so a lower layer lies under a higher one across the string.
 #pragma once
 #include "fonts/ActiveFontLayer.h"
-#include "fonts/Font.h"
-#include "shell/CriticalLock.h"
+#include "graphics/Font.h"
+#include "base/CriticalLock.h"
 
 #include <list>
 #include <string>

@@ -2,7 +2,7 @@
 // rendering the text onto a white and a black bitmap and deriving colour and coverage from
 // the pair.
 #pragma once
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 
 #include <cstdint>
 #include <memory>

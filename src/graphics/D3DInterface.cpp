@@ -9,7 +9,7 @@
 #include "graphics/TextureSet.h"
 #include "platform/SettingsStore.h"
 #include "platform/Window.h"
-#include "shell/DirectXResultName.h"
+#include "base/DirectXResultName.h"
 
 namespace Lumo {
 

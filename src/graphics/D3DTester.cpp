@@ -10,9 +10,8 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/TextureSet.h"
 #include "platform/Window.h"
-#include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
-#include "shell/DirectXResultName.h"
+#include "base/CommonUtils.h"
+#include "base/DirectXResultName.h"
 
 namespace Lumo {
 
@@ -422,15 +421,11 @@ void D3DTester::WriteCachedResult()
 
 // ---- Card lists ----
 
-std::optional<bool> D3DTester::FileListContains(const std::string& file, const std::string& description)
+std::optional<bool> D3DTester::FileListContains(const std::string& file, const std::string& description) const
 {
-    PakFileHandle* handle = PakFOpen(file.c_str(), "rb");
-    if (!handle) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = PakFRead(buffer, 1, sizeof(buffer), handle)) > 0) text.append(buffer, got);
-    PakFClose(handle);
+    const std::optional<std::string> contents = mApp ? mApp->ReadInstallFile(file) : std::nullopt;
+    if (!contents) return std::nullopt;
+    const std::string& text = *contents;
 
     const std::string lowered = ToLowerCopy(description);
     size_t start = 0;

@@ -70,7 +70,7 @@ public:
     void WriteCachedResult();
     // Nothing when the file cannot be opened, else whether a line of it occurs in the
     // description (case ignored).
-    static std::optional<bool> FileListContains(const std::string& file, const std::string& description);
+    std::optional<bool> FileListContains(const std::string& file, const std::string& description) const;
     bool IsSupportedCard(const std::string& description) const;
     void CopyPrimaryToImage();
     bool IsFullyOk() const { return mFailureReason.empty() && mWarning.empty(); }

@@ -6,8 +6,8 @@
 #include "graphics/DDImage.h"
 #include "graphics/DisplayHost.h"
 #include "graphics/Graphics.h"
-#include "shell/CommonUtils.h"
-#include "shell/DirectXResultName.h"
+#include "base/CommonUtils.h"
+#include "base/DirectXResultName.h"
 
 namespace Lumo {
 

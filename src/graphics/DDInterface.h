@@ -16,7 +16,7 @@
 #include "platform/Presenter.h"
 #include "platform/Surface.h"
 #include "platform/Window.h"
-#include "shell/CriticalLock.h"
+#include "base/CriticalLock.h"
 
 namespace Lumo {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/DDImage.h"
 
 namespace Lumo {

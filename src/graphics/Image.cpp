@@ -1,6 +1,6 @@
 #include "graphics/Image.h"
 
-#include "shell/GameLog.h"
+#include "base/GameLog.h"
 
 namespace Lumo {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/GameLog.h"
+#include "base/GameLog.h"
 
 namespace ImageLib {
 

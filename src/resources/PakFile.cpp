@@ -91,4 +91,16 @@ int PakFEof(PakFileHandle* handle)
     return feof(handle->file);
 }
 
+std::optional<std::string> PakReadWholeFile(const std::string& name)
+{
+    PakFileHandle* handle = PakFOpen(name.c_str(), "rb");
+    if (!handle) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = PakFRead(buffer, 1, sizeof(buffer), handle)) > 0) text.append(buffer, got);
+    PakFClose(handle);
+    return text;
+}
+
 }  // namespace Lumo

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace Lumo {
 
@@ -24,6 +26,8 @@ size_t PakFRead(void* buffer, size_t elementSize, size_t count, PakFileHandle* h
 int PakFGetC(PakFileHandle* handle);
 int PakUngetC(int c, PakFileHandle* handle);
 int PakFEof(PakFileHandle* handle);
+// The whole of a file found as PakFOpen finds it; nothing when it cannot be opened.
+std::optional<std::string> PakReadWholeFile(const std::string& name);
 
 // An open file that closes itself on every way out of its reader.
 struct PakFileCloser {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "resources/XMLParser.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

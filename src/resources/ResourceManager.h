@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/CelAnimInfo.h"
 #include "graphics/Image.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImage.h"
-#include "shell/CriticalLock.h"
+#include "base/CriticalLock.h"
 
 namespace Lumo {
 

@@ -8,7 +8,7 @@
 #include "graphics/DDImage.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceManagerHost.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

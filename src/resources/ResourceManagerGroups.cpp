@@ -2,7 +2,7 @@
 #include <mutex>
 
 #include "resources/ResourceManager.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

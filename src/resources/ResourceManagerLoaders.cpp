@@ -7,7 +7,7 @@
 #include "resources/ImageLib.h"
 #include "resources/ResourceManager.h"
 #include "resources/ResourceManagerHost.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

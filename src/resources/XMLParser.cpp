@@ -2,7 +2,7 @@
 
 #include "platform/Cp1251.h"
 #include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 

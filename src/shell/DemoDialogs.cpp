@@ -1,7 +1,7 @@
 #include "shell/DemoDialogs.h"
 
 #include "fonts/SysFont.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
 

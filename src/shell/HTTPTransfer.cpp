@@ -1,7 +1,7 @@
 #include "shell/HTTPTransfer.h"
 
 #include "platform/Clock.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/LumoAppBase.h"
 
 #include <algorithm>

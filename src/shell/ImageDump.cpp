@@ -2,7 +2,7 @@
 
 #include "graphics/DDImage.h"
 #include "graphics/MemoryImage.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <cstdio>
 #include <filesystem>

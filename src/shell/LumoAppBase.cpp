@@ -22,11 +22,12 @@
 #include "platform/RunningCopy.h"
 #include "platform/SdlVideo.h"
 #include "platform/Window.h"
+#include "resources/PakFile.h"
 #include "resources/PakInterface.h"
-#include "shell/CRand.h"
-#include "shell/CommonUtils.h"
+#include "base/CRand.h"
+#include "base/CommonUtils.h"
 #include "shell/CrashCatcher.h"
-#include "shell/MersenneRand.h"
+#include "base/MersenneRand.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -437,6 +438,11 @@ void LumoAppBase::RemoveImage3DData(MemoryImage* image)
 bool LumoAppBase::ReadTexturePixels(MemoryImage* image)
 {
     return mDDInterface && mDDInterface->GetD3D()->ReadBackPixels(image);
+}
+
+std::optional<std::string> LumoAppBase::ReadInstallFile(const std::string& name)
+{
+    return PakReadWholeFile(name);
 }
 
 void LumoAppBase::RecommitImages()

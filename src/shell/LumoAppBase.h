@@ -7,7 +7,7 @@
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
 #include "resources/ResourceManagerHost.h"
-#include "shell/CriticalLock.h"
+#include "base/CriticalLock.h"
 #include "shell/DemoStream.h"
 #include "shell/RegistrySettings.h"
 #include "widgets/ButtonListener.h"
@@ -279,6 +279,7 @@ public:
     NativeDisplay* GetNativeDisplay() override;
     void RemoveImage3DData(MemoryImage* image) override;
     bool ReadTexturePixels(MemoryImage* image) override;
+    std::optional<std::string> ReadInstallFile(const std::string& name) override;
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();

@@ -1,7 +1,7 @@
 // The command line: demo recording and playback, screensaver mode and the folder option.
 #include "shell/LumoAppBase.h"
 
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "fonts/SysFont.h"
 #include "platform/Clock.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/CrashCatcher.h"
 #include "shell/HTTPTransfer.h"
 #include "widgets/Dialog.h"

@@ -4,12 +4,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/DemoDialogs.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
 #include "widgets/WidgetManager.h"
-#include "shell/MersenneRand.h"
+#include "base/MersenneRand.h"
 
 namespace Lumo {
 

@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/RunningCopy.h"
 #include "platform/Window.h"
-#include "shell/MersenneRand.h"
+#include "base/MersenneRand.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
 

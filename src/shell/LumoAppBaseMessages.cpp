@@ -9,7 +9,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "graphics/DDInterface.h"
 #include "platform/Cp1251.h"
 #include "platform/MessageBox.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/ErrorLog.h"
 #include "widgets/WidgetManager.h"
 

@@ -4,7 +4,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "resources/ImageLib.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/ImageDump.h"
 
 #include <algorithm>

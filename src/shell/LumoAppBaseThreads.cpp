@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/WindowMessages.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <algorithm>
 

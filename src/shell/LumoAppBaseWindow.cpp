@@ -7,7 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "resources/Buffer.h"
 #include "resources/PakFile.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <cstdio>
 

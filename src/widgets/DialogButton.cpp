@@ -1,6 +1,6 @@
 #include "widgets/DialogButton.h"
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {

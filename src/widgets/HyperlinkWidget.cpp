@@ -1,6 +1,6 @@
 #include "widgets/HyperlinkWidget.h"
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
 namespace Lumo {

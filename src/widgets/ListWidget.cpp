@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "widgets/ListListener.h"
 #include "widgets/ScrollbarWidget.h"

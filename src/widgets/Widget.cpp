@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "platform/WindowMessages.h"

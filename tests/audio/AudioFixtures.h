@@ -2,7 +2,7 @@
 // folder that is also the user's data folder.
 #pragma once
 #include "resources/ScratchFolder.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <cstdint>
 #include <cstdlib>

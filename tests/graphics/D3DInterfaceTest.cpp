@@ -11,7 +11,7 @@
 #include "graphics/TextureSet.h"
 #include "graphics/TriVertex.h"
 #include "graphics/VertexList.h"
-#include "shell/DirectXResultName.h"
+#include "base/DirectXResultName.h"
 
 #include <gtest/gtest.h>
 

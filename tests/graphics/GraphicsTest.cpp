@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 
 using namespace Lumo;

@@ -9,7 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Window.h"
 #include "resources/ResourceManager.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "widgets/Widget.h"
 
 #include <gtest/gtest.h>

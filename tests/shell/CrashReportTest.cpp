@@ -1,6 +1,6 @@
 #include "shell/CrashCatcher.h"
 
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/DemoStream.h"
 #include "shell/LumoAppBase.h"
 #include "platform/WindowMessages.h"

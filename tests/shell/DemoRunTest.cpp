@@ -3,7 +3,7 @@
 
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
-#include "shell/MersenneRand.h"
+#include "base/MersenneRand.h"
 #include "widgets/WidgetManager.h"
 
 #include <SDL.h>

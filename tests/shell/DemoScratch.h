@@ -1,6 +1,6 @@
 // A user-data and settings folder of the test's own under the scratch area.
 #pragma once
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include <gtest/gtest.h>
 

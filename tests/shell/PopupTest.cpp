@@ -3,7 +3,7 @@
 
 #include "platform/Cp1251.h"
 #include "platform/MessageBox.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>

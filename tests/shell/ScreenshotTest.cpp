@@ -1,7 +1,7 @@
 #include "shell/ImageDump.h"
 
 #include "graphics/MemoryImage.h"
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 #include "shell/LumoAppBase.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fonts/Font.h"
+#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "widgets/DialogListener.h"

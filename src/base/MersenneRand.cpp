@@ -1,4 +1,4 @@
-#include "shell/MersenneRand.h"
+#include "base/MersenneRand.h"
 
 namespace Lumo {
 namespace {

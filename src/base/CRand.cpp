@@ -1,4 +1,4 @@
-#include "shell/CRand.h"
+#include "base/CRand.h"
 
 namespace Lumo {
 

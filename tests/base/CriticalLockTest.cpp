@@ -1,4 +1,4 @@
-#include "shell/CriticalLock.h"
+#include "base/CriticalLock.h"
 
 #include <gtest/gtest.h>
 

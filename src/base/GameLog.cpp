@@ -1,4 +1,4 @@
-#include "shell/GameLog.h"
+#include "base/GameLog.h"
 
 namespace Lumo {
 

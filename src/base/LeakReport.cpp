@@ -1,6 +1,6 @@
-#include "shell/LeakReport.h"
+#include "base/LeakReport.h"
 
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include "platform/DebugLog.h"
 

@@ -1,4 +1,4 @@
-#include "shell/LeakReport.h"
+#include "base/LeakReport.h"
 
 #include "platform/DebugLog.h"
 

@@ -1,6 +1,6 @@
-#include "shell/PerfSections.h"
+#include "base/PerfSections.h"
 
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include "platform/Clock.h"
 

@@ -1,5 +1,5 @@
-#include "shell/PerfSections.h"
-#include "shell/PrecisionTimer.h"
+#include "base/PerfSections.h"
+#include "base/PrecisionTimer.h"
 
 #include "platform/Clock.h"
 

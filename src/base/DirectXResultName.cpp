@@ -1,6 +1,6 @@
-#include "shell/DirectXResultName.h"
+#include "base/DirectXResultName.h"
 
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 namespace Lumo {
 namespace {

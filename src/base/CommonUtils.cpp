@@ -1,4 +1,4 @@
-#include "shell/CommonUtils.h"
+#include "base/CommonUtils.h"
 
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"

@@ -1,4 +1,4 @@
-#include "shell/DirectXResultName.h"
+#include "base/DirectXResultName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/PrecisionTimer.h"
+#include "base/PrecisionTimer.h"
 
 #include "platform/Clock.h"
 

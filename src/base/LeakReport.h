@@ -1,7 +1,7 @@
 // The allocation table and its leak report "mem_leaks.txt", written at exit only when the
 // report is switched on.
 #pragma once
-#include "shell/CriticalLock.h"
+#include "base/CriticalLock.h"
 
 #include <cstdint>
 #include <map>

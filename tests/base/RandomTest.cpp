@@ -1,5 +1,5 @@
-#include "shell/CRand.h"
-#include "shell/MersenneRand.h"
+#include "base/CRand.h"
+#include "base/MersenneRand.h"
 
 #include <gtest/gtest.h>
 
