@@ -1,0 +1,42 @@
+// Most readers take a file name: the fuzz input is written to a scratch file in a folder of
+// this process's own, which goes when the process ends.
+#pragma once
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fuzzinput {
+
+inline const std::filesystem::path& ScratchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::filesystem::path base = std::filesystem::temp_directory_path() /
+                                     ("torvanel-fuzz-" + std::to_string(getpid()));
+        std::filesystem::create_directories(base);
+        static const std::string removeAtExit = base.string();
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
+        return base;
+    }();
+    return folder;
+}
+
+// Writes the input as the file `name` in the scratch folder and returns its full path.
+inline std::string WriteScratch(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = (ScratchFolder() / name).string();
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+}  // namespace fuzzinput
