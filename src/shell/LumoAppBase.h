@@ -63,9 +63,13 @@ public:
     [[noreturn]] void ExitNow(int status);
     virtual void SignalRunningCopy();
     virtual std::string BuildCrashInfo();
+    // A file a crash report sends in place of the demo; empty (the base): the demo, when
+    // one is recorded. Asked ahead of a fault, when the report is prepared.
+    virtual std::string GetExtraCrashText() { return std::string(); }
     // Extra fields of the crash report's form; the base adds none.
     virtual void AddCrashFormFields(std::map<std::string, std::string>&) {}
-    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
+    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text, and
+    // the file to send in place of the demo.
     void PrepareCrashReport();
     // Shows the report a crash of the last run left, offering to send it when a report
     // server is set; the sending asks for the player's comment and shows its progress.
