@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -301,6 +302,9 @@ public:
     // Frame drawing and presentation.
     virtual bool DrawFrame();
     virtual void RequestRedraw();
+    // Once a second from DrawFrame: in a window, updates and draws rest while the desktop's
+    // screen saver is due, so that it can start; input ends the rest.
+    void CheckScreensaverIdle(uint32_t now);
 
     plat::Window* MainWindow() const { return mMainWindow.get(); }
     WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }
@@ -452,6 +456,12 @@ public:
     std::atomic<bool> mForcePresent{false};
     bool mRecovering = false;
     uint32_t mLastRecoveryTick = 0;
+    // Resting for the desktop's screen saver.
+    bool mIdlePaused = false;
+    bool mSaverActive = false;
+    uint32_t mSaverTimeoutMs = 0;
+    std::optional<uint32_t> mSaverReadTick;  // when the desktop's timeout was last read
+    uint32_t mIdleCheckTick = 0;             // DrawFrame's last once-a-second check
 
 protected:
     // Runs a tool's dialog (playback tools, crash report) modally with the game standing
