@@ -534,12 +534,14 @@ void CrashCatcher::HandleFault(const CrashFault& fault)
     const bool withDemo = mAppState.demo && mAppState.recording && !mDemoPath.empty();
     if (withDemo)
         SaveDemoAtFault(mDemoPath.c_str(), mAppState);
-    // The next start shows the report; the marker names the demo to attach.
+    // The next start shows the report; the marker names the file to attach: the
+    // application's own when it named one (the demo is saved all the same), else the demo.
+    const std::string* attachment = !mExtraAttachment.empty() ? &mExtraAttachment : withDemo ? &mDemoPath : nullptr;
     std::snprintf(path, sizeof(path), "%scrash.pending", mFolder.c_str());
     fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd >= 0) {
-        if (withDemo)
-            WriteAll(fd, mDemoPath.c_str(), mDemoPath.size());
+        if (attachment)
+            WriteAll(fd, attachment->c_str(), attachment->size());
         close(fd);
     }
 }

@@ -53,6 +53,9 @@ public:
     void SetDemoPath(const std::string& path);
     // The application's crash information, appended to every report.
     void SetCrashInfo(const std::string& text);
+    // A file of the application's to send in place of the demo; empty: the demo. The
+    // application names it ahead of a fault, as the handler may not call into it.
+    void SetExtraAttachment(const std::string& path) { mExtraAttachment = path; }
     void SetAppState(const CrashAppState& state) { mAppState = state; }
     // Notes the modules loaded since construction.
     void RefreshModules();
@@ -69,11 +72,14 @@ public:
     // "Exception at SSSS:OOOOOOOO" of the report's first logical address.
     static std::string ReportSubject(const std::string& report);
 
+    // Once a pending report is taken: the file to send with it (the demo or the
+    // application's file), empty for none.
     const std::string& DemoPath() const { return mDemoPath; }
 
 private:
     std::string mFolder;
     std::string mDemoPath;
+    std::string mExtraAttachment;
     CrashAppState mAppState;
 };
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -63,9 +64,13 @@ public:
     [[noreturn]] void ExitNow(int status);
     virtual void SignalRunningCopy();
     virtual std::string BuildCrashInfo();
+    // A file a crash report sends in place of the demo; empty (the base): the demo, when
+    // one is recorded. Asked ahead of a fault, when the report is prepared.
+    virtual std::string GetExtraCrashText() { return std::string(); }
     // Extra fields of the crash report's form; the base adds none.
     virtual void AddCrashFormFields(std::map<std::string, std::string>&) {}
-    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text.
+    // Gives the crash reporter what a fault saves: the demo, the seed, the crash text, and
+    // the file to send in place of the demo.
     void PrepareCrashReport();
     // Shows the report a crash of the last run left, offering to send it when a report
     // server is set; the sending asks for the player's comment and shows its progress.
@@ -297,6 +302,9 @@ public:
     // Frame drawing and presentation.
     virtual bool DrawFrame();
     virtual void RequestRedraw();
+    // Once a second from DrawFrame: in a window, updates and draws rest while the desktop's
+    // screen saver is due, so that it can start; input ends the rest.
+    void CheckScreensaverIdle(uint32_t now);
 
     plat::Window* MainWindow() const { return mMainWindow.get(); }
     WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }
@@ -448,6 +456,12 @@ public:
     std::atomic<bool> mForcePresent{false};
     bool mRecovering = false;
     uint32_t mLastRecoveryTick = 0;
+    // Resting for the desktop's screen saver.
+    bool mIdlePaused = false;
+    bool mSaverActive = false;
+    uint32_t mSaverTimeoutMs = 0;
+    std::optional<uint32_t> mSaverReadTick;  // when the desktop's timeout was last read
+    uint32_t mIdleCheckTick = 0;             // DrawFrame's last once-a-second check
 
 protected:
     // Runs a tool's dialog (playback tools, crash report) modally with the game standing

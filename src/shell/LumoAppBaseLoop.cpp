@@ -8,6 +8,7 @@
 #include "graphics/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/RunningCopy.h"
+#include "platform/ScreenSaver.h"
 #include "platform/Window.h"
 #include "base/MersenneRand.h"
 #include "widgets/Widget.h"
@@ -130,7 +131,9 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
     const auto fastForwarding = [this] {
         return mDemoPlayback && (mUpdateCount < mDemoFastForwardTo || mDemoFastForward);
     };
-    if (fastForwarding()) {
+    // A fast-forward that rests for the screen saver goes the normal way below, which runs
+    // the check that ends the rest.
+    if (fastForwarding() && !mIdlePaused) {
         static bool tickSet = false;
         static uint32_t lastDrawTick = 0;
         if (!mDemoFastForwardMuted && !mDemoFastForwardDraw) {
@@ -182,7 +185,12 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
     if (!vsync) UpdateTimeAccumulator();
 
     bool work = false;
-    if (mLoopState == 2) {
+    if (mIdlePaused) {
+        // Resting for the screen saver: no update is owed, and the draw step below runs
+        // DrawFrame's once-a-second check, which ends the rest, then sleeps a period.
+        mUpdateAccumulator = 0.0;
+        mDrawPending = true;
+    } else if (mLoopState == 2) {
         // Bookkeeping of the update that just ran; in vertical-sync mode the carried
         // fraction adds whole updates so that 100 run per second whatever the refresh rate.
         mLoopState = 3;
@@ -231,9 +239,9 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
     if (!work) {
         mLoopState = 3;
         mUpdatesSinceDraw = 0;
-        if (mDrawPending) {
-            DrawFrame();
-        } else {
+        const bool drawDue = mDrawPending;
+        if (drawDue) DrawFrame();
+        if (!drawDue || mIdlePaused) {
             const int ms = int(period - mUpdateAccumulator);
             if (ms > 0) {
                 if (!allowSleep) return false;
@@ -258,6 +266,7 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
 
 bool LumoAppBase::GuardedUpdateTick()
 {
+    if (mIdlePaused) return false;
     const auto noticeLoadingEnd = [this] {
         mLoadingCompleted = true;
         mYieldToLoader = false;
@@ -297,22 +306,27 @@ bool LumoAppBase::DrawFrame()
 {
     AllowRandom(false);
     RandomGuard randomGuard;
-    if (mRecovering) {
-        RequestRedraw();
+    const auto skip = [this] {
         mDrawPending = false;
         mDrawSkipped = true;
         return false;
+    };
+    if (mRecovering) {
+        RequestRedraw();
+        return skip();
     }
     const uint32_t start = plat::TickMs();
+    if (start - mIdleCheckTick > 1000) {
+        mIdleCheckTick = start;
+        CheckScreensaverIdle(start);
+    }
+    if (mIdlePaused) return skip();
     mDrawing = true;
     const bool changed = mWidgetManager->PaintDirtyWidgets();
     mDrawing = false;
     const uint32_t painted = plat::TickMs();
-    if ((!changed && start - mLastBlitTime < 1000 && !mForcePresent) || int32_t(start - mNextDrawTime) < 0) {
-        mDrawPending = false;
-        mDrawSkipped = true;
-        return false;
-    }
+    if ((!changed && start - mLastBlitTime < 1000 && !mForcePresent) || int32_t(start - mNextDrawTime) < 0)
+        return skip();
     mDrawSkipped = false;
     ++mDrawCount;
     ++mFramesThisSecond;
@@ -344,7 +358,7 @@ bool LumoAppBase::DrawFrame()
 
 void LumoAppBase::RequestRedraw()
 {
-    if (mDrawing || mShutdown || !mDDInterface) return;
+    if (mDrawing || mShutdown || !mDDInterface || mIdlePaused) return;
     if (mDDInterface->Redraw(nullptr)) {
         if (mRecovering) {
             mRecovering = false;
@@ -380,6 +394,38 @@ void LumoAppBase::RequestRedraw()
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
+}
+
+void LumoAppBase::CheckScreensaverIdle(uint32_t now)
+{
+    // The rest is for a window only; a switch to full screen (which keeps the screen saver
+    // off) ends it, as the check does not run there to end it later.
+    if (mIsScreensaver || !mWindowedNow) {
+        mIdlePaused = false;
+        return;
+    }
+    if (!mSaverReadTick || now - *mSaverReadTick >= 10000) {
+        mSaverReadTick = now;
+        // Where the desktop does not say (Wayland, no X display) the screen saver counts as
+        // off: the program never rests.
+        const std::optional<uint32_t> seconds = plat::ScreenSaverTimeoutSeconds();
+        mSaverActive = seconds && *seconds > 0;
+        if (mSaverActive) mSaverTimeoutMs = uint32_t(std::max<int64_t>(int64_t(*seconds) - 2, 1) * 1000);
+        else mIdlePaused = false;
+    }
+    // Input anywhere on the desktop counts. The window's own input alone would be a poor
+    // measure (typing in another window keeps the screen saver away while this one rests),
+    // so without the desktop's idle time there is no rest.
+    const std::optional<plat::DesktopIdle> desktop = plat::QueryDesktopIdle();
+    if (!mSaverActive || !desktop) return;
+    mLastInputTime = now - desktop->idleMs;
+    const uint32_t idle = now - mLastInputTime;
+    if (!mIdlePaused) {
+        if (idle > mSaverTimeoutMs) mIdlePaused = true;
+    } else if (!desktop->saverRunning && idle < mSaverTimeoutMs) {
+        mIdlePaused = false;
+        mWidgetManager->MarkAllDirty();
+    }
 }
 
 }  // namespace Lumo

@@ -163,6 +163,42 @@ TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
     EXPECT_FALSE(gCrashCatcher.TakePendingReport());
 }
 
+// An application that sends a file of its own with a crash report.
+class AppWithLog : public LumoAppBase {
+public:
+    explicit AppWithLog(std::string path) : mPath(std::move(path)) {}
+    std::string GetExtraCrashText() override { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+TEST_F(CrashReport, TheApplicationsFileIsSentInPlaceOfTheRecordedDemo)
+{
+    const std::string demoPath = folder + "recorded.dmo";
+    const std::string logPath = folder + "game.log";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        static AppWithLog app(logPath);
+        app.mDemoFilePath = demoPath;
+        app.mDemoRecording = true;
+        gCrashCatcher.SetReportFolder(folder);
+        app.PrepareCrashReport();
+        raise(SIGSEGV);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << std::hex << status;
+
+    // The demo is saved all the same; the report takes the application's file along.
+    EXPECT_TRUE(std::filesystem::exists(demoPath));
+    gCrashCatcher.SetReportFolder(folder);
+    ASSERT_TRUE(gCrashCatcher.TakePendingReport());
+    EXPECT_EQ(gCrashCatcher.DemoPath(), logPath);
+}
+
 TEST_F(CrashReport, StackLinesOfLoadedModulesGetTheirFunctionsNamed)
 {
     CrashFault fault;
