@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "ContentFixture.h"
+#include "board/ShipTable.h"
 #include "resources/ImageLib.h"
 
 namespace {
@@ -180,6 +181,25 @@ TEST(GeneratedImages, AnimationFramesShareOneSize)
             EXPECT_EQ(l.image->mHeight, first.image->mHeight) << e.mId;
         }
     }
+}
+
+// A ship's picture rises above its waterline, 12 pixels above the bottom, by the hull the
+// board draws it with: the ship table's height / 1.5, truncated.
+TEST(GeneratedImages, ShipPicturesRiseAsHighAsTheBoardDrawsTheHull)
+{
+    int ships = 0;
+    for (const Lumo::ShipTypeRow& row : Lumo::gShipTypeTable) {
+        if (row.mFrameCount == 0) continue;
+        for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
+            for (const Lumo::ResourceEntry& e : group.mEntries) {
+                if (e.mImage != row.mFrames[0]) continue;
+                const Loaded l = Load(e.mId);
+                ASSERT_TRUE(l.image) << e.mId;
+                EXPECT_EQ(l.image->mHeight - 12, int(row.mHeight / 1.5)) << row.mName;
+                ++ships;
+            }
+    }
+    EXPECT_EQ(ships, 23);
 }
 
 // A second run of the generator writes exactly the same files.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <string_view>
 
 #include "Canvas.h"
+#include "board/ShipTable.h"
+#include "catalogue/ResourceIds.h"
 
 namespace contentgen {
 
@@ -132,16 +135,52 @@ void PaintFog(Canvas& c, const Cel& cel, const std::string& id, const Rule&)
 
 // --- Vessels ------------------------------------------------------------------------------
 
-enum ShipClass { Destroyer, Cruiser, Trader, Carrier, Battleship };
+// In the order of the ship table's class groups.
+enum ShipClass { Cruiser, Trader, Carrier, Destroyer, Battleship };
+
+// Length over height above the waterline, by class.
+constexpr float kShipLength[] = {2.7f, 2.4f, 3.0f, 2.6f, 2.9f};
+
+// A frame image of a ship type.
+struct ShipFrame {
+    const Lumo::ShipTypeRow* row;
+    ShipClass kind;
+    int frame;
+};
+
+// The ship table names each type's frames by the catalogue's id globals; the catalogue
+// gives each global its id.
+const ShipFrame* ShipFor(const std::string& id)
+{
+    static const std::map<std::string, ShipFrame> frames = [] {
+        std::map<Lumo::Image**, ShipFrame> byGlobal;
+        for (int kind = 0; kind < int(std::size(Lumo::kShipClassGroups)); ++kind) {
+            const Lumo::ShipClassGroup& group = Lumo::kShipClassGroups[kind];
+            for (int r = group.mFirstRow; r <= group.mLastRow; ++r)
+                for (int f = 0; f < Lumo::gShipTypeTable[r].mFrameCount; ++f)
+                    byGlobal[Lumo::gShipTypeTable[r].mFrames[f]] = {&Lumo::gShipTypeTable[r], ShipClass(kind), f};
+        }
+        std::map<std::string, ShipFrame> byId;
+        for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
+            for (const Lumo::ResourceEntry& entry : group.mEntries)
+                if (const auto it = byGlobal.find(entry.mImage); it != byGlobal.end())
+                    byId[entry.mId] = it->second;
+        return byId;
+    }();
+    const auto it = frames.find(id);
+    return it == frames.end() ? nullptr : &it->second;
+}
 
 // Ships face right (the board mirrors them when they sail left); the waterline lies 12
-// pixels above the bottom, and each frame rocks the ship a little.
+// pixels above the bottom, and the frames rock the ship once through a full swing.
 void PaintShip(Canvas& c, const Cel& cel, const std::string& id, const Rule& rule)
 {
     const auto kind = ShipClass(rule.tone);
-    const int frame = std::max(0, TrailingNumber(id));
+    const ShipFrame* ship = ShipFor(id);
+    const int frame = ship ? ship->frame : 0;
+    const int frameCount = ship ? ship->row->mFrameCount : 1;
     const float w = cel.w, h = cel.h;
-    const float water = h - 12 + std::sin(float(frame) / 28.0f * 2 * kPi) * 1.5f;
+    const float water = h - 12 + std::sin(float(frame) / float(frameCount) * 2 * kPi) * 1.5f;
     const float deck = water - std::min(26.0f, h * 0.22f);
     const uint32_t hull = kind == Trader ? 0xFF3A2A24 : 0xFF54606A;
     const uint32_t upper = kind == Trader ? 0xFFE8E4D8 : 0xFF7A8792;
@@ -574,30 +613,6 @@ void PaintMenuBack(Canvas& c, const Cel& cel, const std::string& id, const Rule&
 
 // --- The rules ----------------------------------------------------------------------------
 
-struct ShipArt {
-    std::string_view prefix;
-    ShipClass kind;
-    int hull;  // height above the waterline in source pixels; drawn at two thirds
-};
-
-constexpr ShipArt kShips[] = {
-    {"IMAGE_CRUISER_AGANO_", Cruiser, 147}, {"IMAGE_CRUISER_FURUTAKA_", Cruiser, 127},
-    {"IMAGE_CRUISER_KUMA_", Cruiser, 195}, {"IMAGE_CRUISER_MOGAMI_", Cruiser, 203},
-    {"IMAGE_CRUISER_NAKA_", Cruiser, 172}, {"IMAGE_CRUISER_TAKAO_", Cruiser, 161},
-    {"IMAGE_TRADER_AKITA_", Trader, 119}, {"IMAGE_TRADER_HAKUSIKA_", Trader, 187},
-    {"IMAGE_TRADER_NAGARA_", Trader, 200}, {"IMAGE_TRADER_ZINBU_", Trader, 163},
-    {"IMAGE_CARRIER_AKITSU_", Carrier, 121}, {"IMAGE_CARRIER_HIRYU_", Carrier, 130},
-    {"IMAGE_CARRIER_SHOKAKU_", Carrier, 163}, {"IMAGE_CARRIER_TAIHO_", Carrier, 202},
-    {"IMAGE_DESTROYER_AKIZUKI_", Destroyer, 172}, {"IMAGE_DESTROYER_ASASHIO_", Destroyer, 116},
-    {"IMAGE_DESTROYER_FUBUKI_", Destroyer, 201}, {"IMAGE_DESTROYER_MUTSUKI_", Destroyer, 204},
-    {"IMAGE_BATTLESHIP_FUSO_", Battleship, 145}, {"IMAGE_BATTLESHIP_ISE2_", Battleship, 187},
-    {"IMAGE_BATTLESHIP_ISE_", Battleship, 170}, {"IMAGE_BATTLESHIP_KONGO_", Battleship, 154},
-    {"IMAGE_BATTLESHIP_YAMATO_", Battleship, 136},
-};
-
-// Length over height above the waterline, by class.
-constexpr float kShipLength[] = {2.6f, 2.7f, 2.4f, 3.0f, 2.9f};
-
 const Rule kDialog{"", {915, 600}, PaintPanel, 0xFF24344A};
 
 // First match wins: longer prefixes before the shorter ones they extend. Sizes follow how
@@ -773,20 +788,14 @@ const Rule& RuleFor(const std::string& id)
     return kRules[std::size(kRules) - 1];
 }
 
-const ShipArt* ShipFor(const std::string& id)
-{
-    for (const ShipArt& ship : kShips)
-        if (id.starts_with(ship.prefix)) return &ship;
-    return nullptr;
-}
-
 }  // namespace
 
 ImageSpec SpecFor(const std::string& id)
 {
-    if (const ShipArt* ship = ShipFor(id)) {
-        const int height = ship->hull * 2 / 3 + 12;
-        return {int(float(height - 12) * kShipLength[ship->kind]), height};
+    if (const ShipFrame* ship = ShipFor(id)) {
+        // The board draws the hull mHeight / 1.5 pixels above the waterline.
+        const int hull = ship->row->mHeight * 2 / 3;
+        return {int(float(hull) * kShipLength[ship->kind]), hull + 12};
     }
     const Rule& rule = RuleFor(id);
     if (rule.paint == PaintTorpedo || rule.paint == PaintWake) {
@@ -799,7 +808,7 @@ ImageSpec SpecFor(const std::string& id)
 ImageLib::Image DrawImage(const std::string& id, const ImageSpec& spec)
 {
     Canvas canvas(spec.width, spec.height);
-    const ShipArt* ship = ShipFor(id);
+    const ShipFrame* ship = ShipFor(id);
     const Rule shipRule{"", spec, PaintShip, ship ? uint32_t(ship->kind) : 0};
     const Rule& rule = ship ? shipRule : RuleFor(id);
     const int celWidth = spec.width / spec.cols, celHeight = spec.height / spec.rows;
