@@ -11,6 +11,7 @@
 
 #include "ContentFixture.h"
 #include "board/ShipTable.h"
+#include "game/GameStaticData.h"
 #include "resources/ImageLib.h"
 
 namespace {
@@ -77,20 +78,16 @@ TEST(GeneratedImages, EveryImageLoadsWithAWholeCelGridAndSomethingToSee)
 }
 
 // The torpedo and laser sprites of each aim sector have the size the aim path and the hit
-// tests assume.
+// tests take from the game's data.
 TEST(GeneratedImages, TorpedoSpritesHaveTheirSectorSizes)
 {
-    constexpr int kSizes[26][2] = {
-        {16, 34}, {17, 32}, {19, 35}, {21, 33}, {23, 34}, {24, 33}, {27, 34}, {28, 33}, {29, 34},
-        {29, 33}, {30, 33}, {35, 34}, {32, 34}, {33, 32}, {37, 33}, {37, 33}, {39, 33}, {42, 32},
-        {41, 32}, {43, 33}, {45, 32}, {47, 31}, {47, 31}, {51, 33}, {51, 33}, {54, 32}};
     for (const char* family : {"IMAGE_TORPEDO", "IMAGE_TORPEDOW", "IMAGE_LASER", "IMAGE_LASERW"})
-        for (int k = 0; k < 26; ++k) {
+        for (int k = 0; k < Lumo::kTorpedoSectors; ++k) {
             const std::string id = family + std::to_string(k);
             const Loaded l = Load(id);
             ASSERT_TRUE(l.image) << id;
-            EXPECT_EQ(l.image->mWidth, kSizes[k][0]) << id;
-            EXPECT_EQ(l.image->mHeight, kSizes[k][1]) << id;
+            EXPECT_EQ(l.image->mWidth, Lumo::gTorpedoFrameSizes[k].mX) << id;
+            EXPECT_EQ(l.image->mHeight, Lumo::gTorpedoFrameSizes[k].mY) << id;
         }
 }
 

@@ -10,6 +10,7 @@
 #include "Canvas.h"
 #include "board/ShipTable.h"
 #include "catalogue/ResourceIds.h"
+#include "game/GameStaticData.h"
 
 namespace contentgen {
 
@@ -242,12 +243,6 @@ void PaintBoat(Canvas& c, const Cel& cel, const std::string& id, const Rule& rul
     c.FillEllipse(px, py, 12, 12, 0xFF44494F);
     c.Line(w * 0.1f, h * 0.95f, w * 0.98f, h * 0.95f, 3, Faded(0xFFFFFFFF, 0.5f));
 }
-
-// The torpedo frame sizes of the 26 aim sectors: the sprites are drawn along their sector.
-constexpr int kTorpedoSizes[26][2] = {
-    {16, 34}, {17, 32}, {19, 35}, {21, 33}, {23, 34}, {24, 33}, {27, 34}, {28, 33}, {29, 34},
-    {29, 33}, {30, 33}, {35, 34}, {32, 34}, {33, 32}, {37, 33}, {37, 33}, {39, 33}, {42, 32},
-    {41, 32}, {43, 33}, {45, 32}, {47, 31}, {47, 31}, {51, 33}, {51, 33}, {54, 32}};
 
 void PaintTorpedo(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
 {
@@ -800,7 +795,9 @@ ImageSpec SpecFor(const std::string& id)
     const Rule& rule = RuleFor(id);
     if (rule.paint == PaintTorpedo || rule.paint == PaintWake) {
         const int number = TrailingNumber(id);
-        if (number >= 0 && number < 26) return {kTorpedoSizes[number][0], kTorpedoSizes[number][1]};
+        // The sprites are drawn along their sector, at the size the game's hit tests use.
+        if (number >= 0 && number < Lumo::kTorpedoSectors)
+            return {int(Lumo::gTorpedoFrameSizes[number].mX), int(Lumo::gTorpedoFrameSizes[number].mY)};
     }
     return rule.spec;
 }

@@ -1,0 +1,273 @@
+#include "game/PlayerProfile.h"
+
+#include "base/CommonUtils.h"
+#include "game/Localization.h"
+#include "platform/MessageBox.h"
+#include "shell/ErrorLog.h"
+#include "shell/LumoAppBase.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace Lumo {
+
+char gProfileNames[kMaxProfiles][kProfileNameSize];
+int gProfileCount = 0;
+
+namespace {
+
+constexpr int kDefaultPlayerNameText = 156;
+// The name and the career fields; once they are read, the defaults keep the career.
+constexpr int kCareerFieldCount = 9;
+
+// The file's fields in order, with the words of their trace lines.
+template <class Visit>
+void ForEachField(PlayerProfile& p, Visit&& visit)
+{
+    visit(p.mName, "player name");
+    visit(p.mRank, "player rank index");
+    visit(p.mShowHelp, "show help screen flag");
+    visit(p.mLevel, "level index");
+    visit(p.mLives, "lives left");
+    visit(p.mPlaySeconds, "total playing time sec");
+    visit(p.mTotalScore, "total score");
+    visit(p.mShipsDown, "total ships down");
+    visit(p.mShipsInjured, "total ships injured");
+    visit(p.mFullScreen, "full screen setting");
+    visit(p.mSfxVolume, "sfx volume setting");
+    visit(p.mMusicVolume, "music volume setting");
+}
+
+static_assert(sizeof(bool) == 1 && sizeof(double) == 8);
+
+// Fields on disk: the name's bytes, flags as one byte, numbers little-endian.
+void Encode(const char (&name)[kProfileNameSize], uint8_t* out) { std::memcpy(out, name, kProfileNameSize); }
+void Encode(bool flag, uint8_t* out) { out[0] = flag ? 1 : 0; }
+void Encode(int32_t value, uint8_t* out)
+{
+    for (int i = 0; i < 4; ++i) out[i] = uint8_t(uint32_t(value) >> (8 * i));
+}
+void Encode(double value, uint8_t* out)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    for (int i = 0; i < 8; ++i) out[i] = uint8_t(bits >> (8 * i));
+}
+
+void Decode(const uint8_t* in, char (&name)[kProfileNameSize]) { std::memcpy(name, in, kProfileNameSize); }
+void Decode(const uint8_t* in, bool& flag) { flag = in[0] != 0; }
+void Decode(const uint8_t* in, int32_t& value)
+{
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits |= uint32_t(in[i]) << (8 * i);
+    value = int32_t(bits);
+}
+void Decode(const uint8_t* in, double& value)
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i) bits |= uint64_t(in[i]) << (8 * i);
+    value = std::bit_cast<double>(bits);
+}
+
+// A bounded copy into a name field, zero-filled.
+void CopyName(char* field, std::string_view name)
+{
+    std::memset(field, 0, kProfileNameSize);
+    std::memcpy(field, name.data(), std::min(name.size(), size_t(kProfileNameSize - 1)));
+}
+
+}  // namespace
+
+CorruptProfileMessage CorruptProfileMessageFor(int languageCode)
+{
+    static const char* const kText = "Player profile is corrupt and will be deleted.";
+    switch (languageCode) {
+    case 1:
+    case 2:
+        return {"DATA ERROR", kText};
+    case 3:
+        return {"\xCE\xF8\xE8\xE1\xEA\xE0 \xEF\xF0\xEE\xF4\xE8\xEB\xFF",
+                "\xCF\xF0\xEE\xF4\xE8\xEB\xFC \xE8\xE3\xF0\xEE\xEA\xE0 \xEF\xEE\xE2\xF0\xE5\xE6"
+                "\xE4\xE5\xED \xE8 \xE1\xF3\xE4\xE5\xF2 \xF3\xE4\xE0\xEB\xE5\xED."};
+    default:
+        return {"PROFILE ERROR", kText};
+    }
+}
+
+PlayerProfile::PlayerProfile()
+{
+    std::string lastPlayer;
+    if (FindLastPlayer(lastPlayer)) {
+        if (Load(lastPlayer)) {
+            mLoaded = true;
+        } else {
+            const CorruptProfileMessage message = CorruptProfileMessageFor(gLanguageCode);
+            plat::ShowMessageBox(message.caption, message.text, plat::MessageButtons::Ok,
+                                 plat::MessageIcon::Error);
+        }
+    }
+    if (!mLoaded) SetDefaults("");
+}
+
+bool PlayerProfile::FindLastPlayer(std::string& name)
+{
+    for (const ProfileFile& file : ListProfileFiles(".las")) {
+        if (file.name.empty()) continue;
+        name = file.name;
+        return true;
+    }
+    return false;
+}
+
+bool PlayerProfile::Load(const std::string& name)
+{
+    const ProfileFile file = FindProfileFile(name, ".sav");
+    if (file.path.empty()) return false;
+    const int fd = open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (lseek(fd, 0, SEEK_END) != kProfileFileSize) {
+        close(fd);
+        unlink(file.path.c_str());
+        return false;
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0) {
+        close(fd);
+        return false;
+    }
+    int fieldsRead = 0;
+    bool complete = true;
+    ForEachField(*this, [&](auto& field, const char* words) {
+        uint8_t bytes[sizeof(field)];
+        if (!complete) return;
+        if (read(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes)) {
+            DebugPrintf("can't read %s\n", words);
+            complete = false;
+            return;
+        }
+        Decode(bytes, field);
+        ++fieldsRead;
+    });
+    close(fd);
+
+    // A stored name without its terminator, or one that is no player's name, gives way to
+    // the name the file was found under.
+    const bool terminated = std::memchr(mName, 0, kProfileNameSize) != nullptr;
+    mName[kProfileNameSize - 1] = 0;
+    if (!terminated || !IsValidProfileName(mName)) CopyName(mName, file.name);
+    mRank = std::clamp(mRank, 0, kTopRank);
+    if (mLevel < 0 || mLevel > kLastCareerLevel) mLevel = 0;
+    if (fieldsRead >= kCareerFieldCount) mKeepStats = true;
+    if (!complete) return false;
+
+    if (gLumoAppBase) {
+        gLumoAppBase->SetMusicLevel(mMusicVolume);
+        gLumoAppBase->SetEffectsLevel(mSfxVolume);
+        gLumoAppBase->SwitchScreenMode(!mFullScreen, true, false);
+    }
+    return true;
+}
+
+bool PlayerProfile::Save()
+{
+    const std::string path = ProfileFilePath(mName, ".sav");
+    if (path.empty()) return false;
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = true;
+    ForEachField(*this, [&](auto& field, const char* words) {
+        uint8_t bytes[sizeof(field)];
+        if (!written) return;
+        Encode(field, bytes);
+        if (write(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes)) {
+            DebugPrintf("can't write %s\n", words);
+            written = false;
+        }
+    });
+    if (written && fsync(fd) != 0) {
+        DebugPrintf("can't flush player profile\n");
+        written = false;
+    }
+    if (close(fd) != 0) written = false;
+    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // One file per player: a file under another letter case of the name goes.
+    for (const ProfileFile& file : ListProfileFiles(".sav"))
+        if (file.path != path && !file.name.empty() && SameProfileName(file.name, mName))
+            unlink(file.path.c_str());
+    WriteLastPlayerMarker();
+    return true;
+}
+
+void PlayerProfile::WriteLastPlayerMarker()
+{
+    for (const ProfileFile& file : ListProfileFiles(".las")) unlink(file.path.c_str());
+    const std::string path = ProfileFilePath(mName, ".las");
+    if (path.empty()) return;
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) close(fd);
+}
+
+void PlayerProfile::SetDefaults(const std::string& name)
+{
+    SetName(name.empty() ? Localization::GetCString(kDefaultPlayerNameText) : name);
+    if (!mKeepStats) {
+        mShowHelp = true;
+        mRank = 0;
+        mLevel = 0;
+        mLives = 3;
+        mPlaySeconds = 0;
+        mTotalScore = 0;
+        mShipsDown = 0;
+        mShipsInjured = 0;
+    }
+    mFullScreen = true;
+    mSfxVolume = 1.0;
+    mMusicVolume = 1.0;
+}
+
+bool PlayerProfile::Select(const std::string& name)
+{
+    mKeepStats = false;
+    SetDefaults(name);
+    Save();
+    return true;
+}
+
+bool PlayerProfile::Rename(const std::string& oldName, const std::string& newName)
+{
+    const ProfileFile from = FindProfileFile(oldName, ".sav");
+    const std::string to = ProfileFilePath(newName, ".sav");
+    if (from.path.empty() || to.empty()) return false;
+    if (SameProfileName(oldName, newName)) {
+        // Only the letter case changes: still this player's file.
+        if (rename(from.path.c_str(), to.c_str()) != 0) return false;
+    } else if (!FindProfileFile(newName, ".sav").path.empty() || !MoveFileNoReplace(from.path, to)) {
+        return false;
+    }
+    SetName(newName);
+    Save();
+    return true;
+}
+
+void PlayerProfile::SetName(const std::string& name) { CopyName(mName, name); }
+
+void PlayerProfile::ListProfiles()
+{
+    gProfileCount = 0;
+    for (const ProfileFile& file : ListProfileFiles(".sav")) {
+        if (gProfileCount == kMaxProfiles) break;
+        if (file.name.empty()) continue;
+        const auto listed = std::find_if(gProfileNames, gProfileNames + gProfileCount,
+                                         [&](const char* entry) { return SameProfileName(entry, file.name); });
+        if (listed != gProfileNames + gProfileCount) continue;
+        CopyName(gProfileNames[gProfileCount++], file.name);
+    }
+}
+
+}  // namespace Lumo
