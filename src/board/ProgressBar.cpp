@@ -1,4 +1,4 @@
-#include "game/ProgressBar.h"
+#include "board/ProgressBar.h"
 
 #include <algorithm>
 
