@@ -25,7 +25,7 @@ extern std::array<QuoteRow, gQuoteCount> gQuoteTable;
 void ResetQuotesShown();
 
 // Draws rows until one is unshown, marks it and returns its index. After 100 failed draws
-// the flags are cleared, so the next draw always succeeds.
+// the flags are cleared, so the next draw always succeeds. The board draws from gCRand.
 int PickQuote(CRand& rand);
 
 }  // namespace Lumo
