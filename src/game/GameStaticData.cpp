@@ -1,5 +1,7 @@
 #include "game/GameStaticData.h"
 
+#include "game/Localization.h"
+
 namespace Lumo {
 
 const Color gTimeOfDayTints[4] = {
@@ -20,6 +22,9 @@ TopTenDefault gTopTenDefaults[10] = {
     {"", 1500000}, {"", 1250000}, {"", 1000000}, {"", 800000},  {"", 500000}};
 
 const std::string gMapFileName = "map.dat";
+
+// The text table builds itself on its first lookup, so this may run in any order.
+const char* const gDefaultPlayerName = Localization::GetCString(156);
 
 Point PhotoFrameCorner(int areaWidth, int areaHeight)
 {

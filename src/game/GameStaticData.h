@@ -44,6 +44,10 @@ extern TopTenDefault gTopTenDefaults[10];
 
 extern const std::string gMapFileName;
 
+// The default player name (text 156 in the build's language), which the menu proposes for
+// the first profile.
+extern const char* const gDefaultPlayerName;
+
 // The photo frame, centred in the game area.
 constexpr int kPhotoFrameWidth = 170;
 constexpr int kPhotoFrameHeight = 155;

@@ -1,7 +1,7 @@
 #include "game/PlayerProfile.h"
 
 #include "base/CommonUtils.h"
-#include "game/Localization.h"
+#include "game/GameStaticData.h"
 #include "platform/MessageBox.h"
 #include "shell/ErrorLog.h"
 #include "shell/LumoAppBase.h"
@@ -20,7 +20,6 @@ int gProfileCount = 0;
 
 namespace {
 
-constexpr int kDefaultPlayerNameText = 156;
 // The name and the career fields; once they are read, the defaults keep the career.
 constexpr int kCareerFieldCount = 9;
 
@@ -215,7 +214,7 @@ void PlayerProfile::WriteLastPlayerMarker()
 
 void PlayerProfile::SetDefaults(const std::string& name)
 {
-    SetName(name.empty() ? Localization::GetCString(kDefaultPlayerNameText) : name);
+    SetName(name.empty() ? gDefaultPlayerName : name);
     if (!mKeepStats) {
         mShowHelp = true;
         mRank = 0;

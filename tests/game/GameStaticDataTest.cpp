@@ -42,6 +42,8 @@ TEST(GameStaticData, TopTenDefaultsAreBestFirstAndWaitForTheirNames)
         EXPECT_EQ(gTopTenDefaults[i].name, "") << i;
     }
     EXPECT_EQ(gMapFileName, "map.dat");
+    // Set during static initialisation, before any application exists: "Игрок" in Windows-1251.
+    EXPECT_STREQ(gDefaultPlayerName, "\xC8\xE3\xF0\xEE\xEA");
 }
 
 TEST(GameStaticData, PhotoFrameIsCentredInTheGameArea)
