@@ -3,6 +3,8 @@
 #include "resources/PakFile.h"
 #include "base/CommonUtils.h"
 
+#include <algorithm>
+
 namespace Lumo {
 
 namespace {
@@ -20,6 +22,18 @@ bool IsQuote(char c)
 bool IsNumberStart(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+';
+}
+
+// Lists, counting the element itself; a token has none. Bounded by kMaxListDepth, as every
+// list is.
+int ListDepth(const DataElement* element)
+{
+    if (!element->mIsList)
+        return 0;
+    int deepest = 0;
+    for (const auto& child : static_cast<const ListDataElement*>(element)->mElements)
+        deepest = std::max(deepest, ListDepth(child.get()));
+    return deepest + 1;
 }
 
 }  // namespace
@@ -140,7 +154,7 @@ bool DescParser::RunCommandText(const std::string& text)
 }
 
 bool DescParser::TokenizeToList(const std::string& text, ListDataElement* list, bool nested,
-                                int* position)
+                                int* position, int depth)
 {
     int freshPosition = 0;
     int& pos = position ? *position : freshPosition;
@@ -175,11 +189,11 @@ bool DescParser::TokenizeToList(const std::string& text, ListDataElement* list, 
             if (c == ')')
                 return nested ? true : Error("Unexpected List End");
             if (c == '(') {
-                if (token)
+                if (token || depth + 1 >= kMaxListDepth)
                     return Error("Unexpected List Start");
                 auto* sublist = new ListDataElement();
                 list->Append(sublist);
-                if (!TokenizeToList(text, sublist, true, &pos))
+                if (!TokenizeToList(text, sublist, true, &pos, depth + 1))
                     return false;
             } else if (!IsSeparator(c)) {
                 add(c);
@@ -241,11 +255,17 @@ std::string DescParser::ElementToText(const DataElement* element)
 
 bool DescParser::ResolveToList(const ListDataElement* source, ListDataElement* out)
 {
+    return ResolveToList(source, out, 0);
+}
+
+bool DescParser::ResolveToList(const ListDataElement* source, ListDataElement* out, int depth)
+{
     for (const auto& element : source->mElements) {
         if (element->mIsList) {
             auto* sublist = new ListDataElement();
             out->Append(sublist);
-            if (!ResolveToList(static_cast<const ListDataElement*>(element.get()), sublist))
+            if (!ResolveToList(static_cast<const ListDataElement*>(element.get()), sublist,
+                               depth + 1))
                 return false;
             continue;
         }
@@ -258,7 +278,8 @@ bool DescParser::ResolveToList(const ListDataElement* source, ListDataElement* o
             out->Append(new SingleDataElement(text));
         } else {
             DataElement* definition = LookupDefinition(text);
-            if (!definition)
+            // Definitions made of definitions must not deepen without end.
+            if (!definition || depth + 1 + ListDepth(definition) > kMaxListDepth)
                 return Error("Unable to Dereference \"" + text + "\"");
             out->Append(definition->Clone());
         }

@@ -32,9 +32,14 @@ public:
     // Reads and runs a whole file; false when it cannot be opened or a command fails.
     bool ReadDescriptorFile(const std::string& path);
     bool RunCommandText(const std::string& text);
+    // Lists nest at most this deep, so that reading, copying and freeing them, all
+    // recursive, stay far from the end of the stack; real descriptors use two or three.
+    static constexpr int kMaxListDepth = 64;
+
     // Appends the tokens of the text to the list. Nested calls share the position; a null
-    // position starts at 0.
-    bool TokenizeToList(const std::string& text, ListDataElement* list, bool nested, int* position);
+    // position starts at 0. The depth counts the lists around the list.
+    bool TokenizeToList(const std::string& text, ListDataElement* list, bool nested, int* position,
+                        int depth = 0);
 
     static bool IsLiteralToken(const std::string& text);
     static std::string Unquote(const std::string& text);
@@ -54,6 +59,9 @@ public:
     std::string mCurrentCommand;
     // Keyed by the upper-cased name.
     std::map<std::string, std::unique_ptr<DataElement>> mDefinitions;
+
+private:
+    bool ResolveToList(const ListDataElement* source, ListDataElement* out, int depth);
 };
 
 }  // namespace Lumo

@@ -5,7 +5,14 @@
 #include "resources/FolderPath.h"
 #include "base/CommonUtils.h"
 
-#include <cstdio>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 namespace Lumo {
 
@@ -59,6 +66,63 @@ bool FontData::Error(const std::string& message)
     return false;
 }
 
+namespace {
+
+// The tokens of a legacy width file, taken as the C scanner takes "%d" and "%1s", except that
+// a number outside the int range is refused rather than left undefined.
+class WidthFileReader {
+public:
+    enum class Number { kRead, kMissing, kOutOfRange };
+
+    explicit WidthFileReader(std::string text) : mText(std::move(text)) {}
+
+    // The next character that is not blank; false at the end.
+    bool Glyph(char* out)
+    {
+        SkipBlanks();
+        if (mPos == mText.size())
+            return false;
+        *out = mText[mPos++];
+        return true;
+    }
+
+    Number Int(int* out)
+    {
+        SkipBlanks();
+        const char* start = mText.c_str() + mPos;
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(start, &end, 10);
+        if (end == start)
+            return Number::kMissing;
+        mPos += static_cast<size_t>(end - start);
+        if (errno == ERANGE || value < INT_MIN || value > INT_MAX)
+            return Number::kOutOfRange;
+        *out = static_cast<int>(value);
+        return Number::kRead;
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (mPos < mText.size() && std::isspace(static_cast<unsigned char>(mText[mPos])))
+            ++mPos;
+    }
+
+    std::string mText;
+    size_t mPos = 0;
+};
+
+std::optional<std::string> ReadPlainFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
 bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
 {
     if (mLoaded)
@@ -69,25 +133,30 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
     layer->mDefaultHeight = imageHeight;
     layer->mAscent = imageHeight;
 
-    FILE* file = std::fopen(LocateFolderFile(path).c_str(), "r");
-    if (!file)
+    std::optional<std::string> text = ReadPlainFile(LocateFolderFile(path));
+    if (!text)
         return false;
     mSourcePath = path;
+    WidthFileReader reader(std::move(*text));
+    using Number = WidthFileReader::Number;
 
     // Each of the two header values that reads is kept, even when the other does not.
-    std::fscanf(file, "%d%d", &layer->mChars[' '].mWidth, &layer->mAscent);
+    Number header = reader.Int(&layer->mChars[' '].mWidth);
+    if (header == Number::kRead)
+        header = reader.Int(&layer->mAscent);
+    if (header == Number::kOutOfRange)
+        return false;
 
-    int x = 0;
-    for (;;) {
-        char glyph[2] = {};
+    // In 64 bits: glyph positions that pass the int limit refuse the file instead of wrapping.
+    int64_t x = 0;
+    char glyph;
+    while (reader.Glyph(&glyph)) {
         int width = 0;
-        const int fields = std::fscanf(file, "%1s%d", glyph, &width);
-        if (fields < 1)
-            break;
-        if (fields < 2)
-            width = 0;
-        LayerCharInfo& info = layer->mChars[static_cast<unsigned char>(glyph[0])];
-        info.mImageRect = Rect(x, 0, width, imageHeight);
+        if (reader.Int(&width) == Number::kOutOfRange || x + width > INT_MAX ||
+            x + width < INT_MIN)
+            return false;
+        LayerCharInfo& info = layer->mChars[static_cast<unsigned char>(glyph)];
+        info.mImageRect = Rect(static_cast<int>(x), 0, width, imageHeight);
         info.mWidth = width;
         x += width;
     }
@@ -100,7 +169,6 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
             mCharMap[c] = static_cast<unsigned char>(c - 32);
 
     mLoaded = true;
-    std::fclose(file);
     return true;
 }
 

@@ -120,11 +120,16 @@ bool CreateHorzSpanRectList(FontCommand& cmd)
     if (!cmd.Name(1, &key) || !cmd.IntList(2, &base, 4) || !cmd.IntList(3, &widths))
         return true;
     auto rects = std::make_unique<ListDataElement>();
-    int x = base[0];
+    // In 64 bits: a span that runs past the int limit does not read.
+    int64_t x = base[0];
     for (int width : widths) {
+        if (x < INT_MIN || x > INT_MAX) {
+            cmd.Fail();
+            return true;
+        }
         auto* rect = new ListDataElement();
-        for (int value : {x, base[1], width, base[3]})
-            rect->Append(new SingleDataElement(FormatString("%d", value)));
+        for (int64_t value : {x, int64_t{base[1]}, int64_t{width}, int64_t{base[3]}})
+            rect->Append(new SingleDataElement(std::to_string(value)));
         rects->Append(rect);
         x += width;
     }
@@ -330,10 +335,11 @@ bool LayerSetImageMap(FontCommand& cmd)
             return cmd.data.Error("Image rectangle out of bounds");
         layer->mChars[CharOf(keys[i], 0)].mImageRect = Rect(r[0], r[1], r[2], r[3]);
     }
-    layer->mDefaultHeight = 0;
+    // Summed in 64 bits: offsets may be anywhere in the int range.
+    int64_t defaultHeight = 0;
     for (const LayerCharInfo& info : layer->mChars)
-        layer->mDefaultHeight =
-            std::max(layer->mDefaultHeight, info.mImageRect.mHeight + info.mOffsetY);
+        defaultHeight = std::max(defaultHeight, int64_t{info.mImageRect.mHeight} + info.mOffsetY);
+    layer->mDefaultHeight = static_cast<int>(std::min<int64_t>(defaultHeight, INT_MAX));
     return true;
 }
 

@@ -3,9 +3,11 @@
 #include "fonts/FontData.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "resources/ImageLib.h"
 #include "base/CommonUtils.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace Lumo {
@@ -29,6 +31,21 @@ struct FontCharDraw {
 FontCharDraw* gFontDrawBucketHeads[256];
 FontCharDraw* gFontDrawBucketTails[256];
 FontCharDraw gFontCharDrawPool[ImageFont::kMaxGlyphDraws];
+
+// Font metrics come from files and may be anywhere in the int range, so sums of them are
+// formed in 64 bits and brought back to the nearest int.
+int ClampToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// A scaled value outside the int range has no truncated value; NaN counts as 0.
+int ClampToInt(double value)
+{
+    if (!(value == value))
+        return 0;
+    return static_cast<int>(std::clamp(value, double{INT_MIN}, double{INT_MAX}));
+}
 
 }  // namespace
 
@@ -90,30 +107,34 @@ double ImageFont::Ratio(const FontLayer& layer) const
     return mPointSize * mScale / layer.mPointSize;
 }
 
-int ImageFont::Scaled(int value, const FontLayer& layer) const
+int ImageFont::Scaled(int64_t value, const FontLayer& layer) const
 {
     if (layer.mPointSize == 0)
-        return static_cast<int>(value * mScale);
-    return static_cast<int>(static_cast<double>(value) * mPointSize * mScale / layer.mPointSize);
+        return ClampToInt(static_cast<double>(value) * mScale);
+    return ClampToInt(static_cast<double>(value) * mPointSize * mScale / layer.mPointSize);
 }
 
 void ImageFont::MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer)
 {
-    auto* image = new MemoryImage();
-    active.mImage = image;
-    active.mOwnsImage = true;
-    int x = 0;
+    int64_t x = 0;
     int rowHeight = 0;
     for (int c = 0; c < 256; ++c) {
         // A descriptor may give a negative size; such a glyph has nothing to draw.
         const Rect& src = layer.mChars[c].mImageRect;
         const int width = std::max(0, Scaled(src.mWidth, layer));
         const int height = std::max(0, Scaled(src.mHeight, layer));
-        active.mScaledRects[c] = Rect(x, 0, width, height);
+        // Beyond the largest image there is nothing to make: the layer keeps no image and
+        // draws no glyphs.
+        if (x + width > ImageLib::kMaxImageSide || height > ImageLib::kMaxImageSide)
+            return;
+        active.mScaledRects[c] = Rect(static_cast<int>(x), 0, width, height);
         x += width;
         rowHeight = std::max(rowHeight, height);
     }
-    image->Create(x, rowHeight);
+    auto* image = new MemoryImage();
+    active.mImage = image;
+    active.mOwnsImage = true;
+    image->Create(static_cast<int>(x), rowHeight);
     if (Image* source = layer.mImage.GetImage()) {
         Graphics g(image);
         for (int c = 0; c < 256; ++c) {
@@ -188,8 +209,9 @@ int ImageFont::CharWidthWithKerning(char c, char previous)
         const int width = Scaled(layer.mChars[mapped].mWidth, layer);
         const int kerning = mappedPrevious == 0
             ? 0
-            : Scaled(layer.mSpacing + layer.mChars[mappedPrevious].mKerning[mapped], layer);
-        widest = std::max(widest, width + kerning);
+            : Scaled(int64_t{layer.mSpacing} + layer.mChars[mappedPrevious].mKerning[mapped],
+                     layer);
+        widest = std::max(widest, ClampToInt(int64_t{width} + kerning));
     }
     return widest;
 }
@@ -201,13 +223,13 @@ int ImageFont::CharWidth(char c)
 
 int ImageFont::TextWidth(const std::string& text)
 {
-    int width = 0;
+    int64_t width = 0;
     char previous = 0;
     for (char c : text) {
         width += CharWidthWithKerning(c, previous);
         previous = c;
     }
-    return width;
+    return ClampToInt(width);
 }
 
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
@@ -246,16 +268,20 @@ void ImageFont::DrawTextDetailed(Graphics* g, int x, int y, const std::string& t
         for (const ActiveFontLayer& active : mActiveLayers) {
             const FontLayer& layer = *active.mBaseLayer;
             const LayerCharInfo& info = layer.mChars[c];
-            const int kerningValue = next == 0 ? 0 : layer.mSpacing + info.mKerning[next];
-            int drawX, drawY, advance, kerning;
+            const int64_t kerningValue =
+                next == 0 ? 0 : int64_t{layer.mSpacing} + info.mKerning[next];
+            const int64_t offsetX = int64_t{layer.mOffset.mX} + info.mOffsetX;
+            const int64_t rise = int64_t{layer.mAscent} - layer.mOffset.mY - info.mOffsetY;
+            int drawX, drawY;
+            int64_t advance, kerning;
             if (Ratio(layer) == 1.0) {
-                drawX = currentX + layer.mOffset.mX + info.mOffsetX;
-                drawY = y - (layer.mAscent - layer.mOffset.mY - info.mOffsetY);
+                drawX = ClampToInt(currentX + offsetX);
+                drawY = ClampToInt(y - rise);
                 advance = info.mWidth;
                 kerning = kerningValue;
             } else {
-                drawX = currentX + Scaled(layer.mOffset.mX + info.mOffsetX, layer);
-                drawY = y - Scaled(layer.mAscent - layer.mOffset.mY - info.mOffsetY, layer);
+                drawX = ClampToInt(int64_t{currentX} + Scaled(offsetX, layer));
+                drawY = ClampToInt(int64_t{y} - Scaled(rise, layer));
                 advance = Scaled(info.mWidth, layer);
                 kerning = Scaled(kerningValue, layer);
             }
@@ -287,12 +313,12 @@ void ImageFont::DrawTextDetailed(Graphics* g, int x, int y, const std::string& t
             if (glyphRects)
                 glyphRects->emplace_back(drawX, drawY, active.mScaledRects[c].mWidth,
                                          active.mScaledRects[c].mHeight);
-            reached = std::max(reached, currentX + advance + kerning);
+            reached = std::max(reached, ClampToInt(currentX + advance + kerning));
         }
         currentX = reached;
     }
     if (drawnWidth)
-        *drawnWidth = currentX - x;
+        *drawnWidth = ClampToInt(int64_t{currentX} - x);
 
     const Color oldColor = g->GetColor();
     for (FontCharDraw* head : gFontDrawBucketHeads) {

@@ -6,6 +6,7 @@
 #include "graphics/Font.h"
 #include "base/CriticalLock.h"
 
+#include <cstdint>
 #include <list>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ public:
 private:
     // Layer pixels to font pixels at the current size and scale.
     double Ratio(const FontLayer& layer) const;
-    int Scaled(int value, const FontLayer& layer) const;
+    int Scaled(int64_t value, const FontLayer& layer) const;
     void MakeScaledImage(ActiveFontLayer& active, const FontLayer& layer);
 };
 

@@ -7,7 +7,7 @@ void CelAnimInfo::SetPerFrameDelay(int frame, int delay) {
     mPerFrameDelay[frame] = delay;
 }
 
-void CelAnimInfo::Compute(int numCels, int beginDelay, int endDelay) {
+bool CelAnimInfo::Compute(int numCels, int beginDelay, int endDelay) {
     mNumFrames = numCels < 1 ? 1 : numCels;
     if (mFrameDelay < 1) mFrameDelay = 1;
 
@@ -22,17 +22,21 @@ void CelAnimInfo::Compute(int numCels, int beginDelay, int endDelay) {
     if (beginDelay > 0) SetPerFrameDelay(0, beginDelay);
     if (endDelay > 0) SetPerFrameDelay(mNumFrames - 1, endDelay);
 
+    // Summed in 64 bits: delays near the int limit must not wrap the total.
+    int64_t total = 0;
     if (!mPerFrameDelay.empty()) {
         mPerFrameDelay.resize(mNumFrames, 0);
-        mTotalAnimTime = 0;
         for (int32_t& delay : mPerFrameDelay) {
             if (delay < 1) delay = mFrameDelay;
-            mTotalAnimTime += delay;
+            total += delay;
         }
     } else {
-        mTotalAnimTime = mFrameDelay * mNumFrames;
+        total = int64_t{mFrameDelay} * mNumFrames;
     }
     if (!mFrameMap.empty()) mFrameMap.resize(mNumFrames);
+    if (total > INT32_MAX) return false;
+    mTotalAnimTime = static_cast<int32_t>(total);
+    return true;
 }
 
 }  // namespace Lumo

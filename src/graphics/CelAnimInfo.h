@@ -16,7 +16,8 @@ struct CelAnimInfo {
     int32_t mTotalAnimTime = 0;
 
     void SetPerFrameDelay(int frame, int delay);
-    void Compute(int numCels, int beginDelay, int endDelay);
+    // False when the total play time passes the int range.
+    bool Compute(int numCels, int beginDelay, int endDelay);
 };
 
 }  // namespace Lumo

@@ -1,6 +1,7 @@
 #include "graphics/Graphics.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/Font.h"
 #include "graphics/DDImage.h"
@@ -109,10 +110,12 @@ void Graphics::DrawImage(Image* image, int x, int y) {
 
 namespace {
 
-// A source rectangle must lie inside the image and have an area.
+// A source rectangle must lie inside the image and have an area. The ends are summed in 64
+// bits: a rectangle whose end passes the int limit must not wrap back inside.
 bool SourceFits(const Image& image, const Rect& src) {
     return src.mX >= 0 && src.mY >= 0 && src.mWidth > 0 && src.mHeight > 0 &&
-           src.mX + src.mWidth <= image.mWidth && src.mY + src.mHeight <= image.mHeight;
+           int64_t{src.mX} + src.mWidth <= image.mWidth &&
+           int64_t{src.mY} + src.mHeight <= image.mHeight;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // Rectangles with exclusive right and bottom edges, over int (Rect) and double (FRect).
 #pragma once
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace Lumo {
 
@@ -15,15 +18,17 @@ struct TRect {
 
     // Touching rectangles give a zero-width or zero-height rectangle on the shared edge;
     // disjoint ones give (0, 0, 0, 0).
+    // Integer edges are summed in 64 bits, so a rectangle reaching past the int limit does not
+    // wrap.
     TRect Intersection(const TRect& other) const {
-        T left = mX > other.mX ? mX : other.mX;
-        T top = mY > other.mY ? mY : other.mY;
-        T right = mX + mWidth < other.mX + other.mWidth ? mX + mWidth : other.mX + other.mWidth;
-        T bottom =
-            mY + mHeight < other.mY + other.mHeight ? mY + mHeight : other.mY + other.mHeight;
+        using Edge = std::conditional_t<std::is_integral_v<T>, int64_t, T>;
+        Edge left = mX > other.mX ? mX : other.mX;
+        Edge top = mY > other.mY ? mY : other.mY;
+        Edge right = std::min(Edge(mX) + mWidth, Edge(other.mX) + other.mWidth);
+        Edge bottom = std::min(Edge(mY) + mHeight, Edge(other.mY) + other.mHeight);
         if (right - left < 0) return TRect();
         if (bottom - top < 0) return TRect();
-        return TRect(left, top, right - left, bottom - top);
+        return TRect(T(left), T(top), T(right - left), T(bottom - top));
     }
 
     // Strict overlap: touching edges do not intersect.

@@ -211,6 +211,13 @@ std::unique_ptr<Image> ReadGIF(const std::string& path) {
     if (Lumo::PakFRead(&minCodeSize, 1, 1, f) != 1) return nullptr;
     // Above 11 the clear and end codes would not fit the 4096-entry tables.
     if (minCodeSize < 1 || minCodeSize > 11) return nullptr;
+    // A code gives at most a table's length of pixels and takes at least one bit per
+    // doubling of the table, so a 12-bit code yielding 4096 pixels is the most any byte of
+    // data can deliver. A header asking for more than the rest of the file could fill is
+    // refused before its pixels are allocated.
+    constexpr long long kMaxPixelsPerByte = (kTableSize + 1) * 8 / 12 + 1;
+    if (static_cast<long long>(width) * height > RemainingBytes(f) * kMaxPixelsPerByte)
+        return nullptr;
 
     std::vector<uint32_t> bits(static_cast<size_t>(width) * static_cast<size_t>(height));
     auto decoder = std::make_unique<LzwDecoder>(f, minCodeSize);

@@ -116,6 +116,17 @@ bool DecodeJpeg(jpeg_decompress_struct& info, JpegErrorManager& errors, PakFileH
     jpeg_create_decompress(&info);
     JpegSourceSetup(&info, file);
     jpeg_read_header(&info, TRUE);
+    // Sequential Huffman data spends at least two bits (a DC difference and an end of block)
+    // on each 8x8 block, so a byte covers at most 256 pixels: a header asking for more than
+    // the rest of the file could cover is refused before anything is allocated for it.
+    if (!info.progressive_mode && !info.arith_code) {
+        constexpr long long kMaxPixelsPerByte = 256;
+        long long remaining = RemainingBytes(file);
+        if (remaining < 0 ||
+            static_cast<long long>(info.image_width) * info.image_height >
+                (remaining + static_cast<long long>(info.src->bytes_in_buffer)) * kMaxPixelsPerByte)
+            return false;
+    }
     jpeg_start_decompress(&info);
     int components = info.output_components;
     if (!IsAcceptedSize(info.output_width, info.output_height) ||

@@ -140,6 +140,11 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     long long width = static_cast<long long>(decoded->x1) - decoded->x0;
     long long height = static_cast<long long>(decoded->y1) - decoded->y0;
     if (!IsAcceptedSize(width, height) || decoded->numcomps < 1) return nullptr;
+    // The codec allocates every component of the whole image before it decodes a sample, and
+    // empty packets let a few bytes describe any size. So the size is bounded by the file: a
+    // byte per code-block of 64 x 64 samples, far more than any real picture packs.
+    constexpr long long kMaxPixelsPerByte = 64 * 64;
+    if (width * height > size * kMaxPixelsPerByte) return nullptr;
     if (!opj_decode(codec.get(), stream.get(), decoded.get()) ||
         !opj_end_decompress(codec.get(), stream.get()))
         return nullptr;

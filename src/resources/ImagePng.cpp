@@ -32,6 +32,13 @@ bool DecodePng(png_structp png, png_infop info, Image& image) {
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr,
                  nullptr);
     if (bitDepth == 16) return false;
+    // zlib expands a byte to at most about 1032: rows (with their filter bytes) that the rest
+    // of the file could not deliver are refused before their pixels are allocated.
+    constexpr long long kMaxInflateRatio = 1032;
+    long long remaining = RemainingBytes(static_cast<PakFileHandle*>(png_get_io_ptr(png)));
+    if (static_cast<long long>(height) * (static_cast<long long>(png_get_rowbytes(png, info)) + 1) >
+        remaining * kMaxInflateRatio)
+        return false;
 
     png_set_expand(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);

@@ -30,6 +30,8 @@ std::unique_ptr<Image> ReadTGA(const std::string& path) {
         return nullptr;
 
     size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The pixels must all be there before any memory is taken for them.
+    if (RemainingBytes(file.get()) < static_cast<long long>(count) * 4) return nullptr;
     std::vector<uint32_t> bits(count);
     if (Lumo::PakFRead(bits.data(), 4, count, file.get()) != count) return nullptr;
     return std::make_unique<Image>(width, height, std::move(bits));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "resources/ImageLib.h"
 #include "resources/XMLParser.h"
 #include "base/CommonUtils.h"
 
@@ -191,6 +192,12 @@ bool ResourceManager::ReadImageElement(const XMLElement& element) {
         res->mAlphaGridImage = mDefaultPath + *v;
     if (const std::string* v = Find(attributes, "rows")) res->mRows = AtoI(v->c_str());
     if (const std::string* v = Find(attributes, "cols")) res->mCols = AtoI(v->c_str());
+    // A cel has at least a pixel, so no image holds more cels than the largest image has
+    // pixels; real content stays far below both bounds. The product is formed in 64 bits.
+    constexpr int64_t kMaxCels = int64_t{1} << 20;
+    if (res->mRows > ImageLib::kMaxImageSide || res->mCols > ImageLib::kMaxImageSide ||
+        int64_t{std::max(res->mRows, 0)} * std::max(res->mCols, 0) > kMaxCels)
+        return ReportError("Invalid rows or cols.");
 
     int animType = CelAnimInfo::ANIM_NONE;
     if (const std::string* v = Find(attributes, "anim")) {
@@ -216,7 +223,8 @@ bool ResourceManager::ReadImageElement(const XMLElement& element) {
             ReadIntList(*v, list);
             res->mAnimInfo.mFrameMap.assign(list.begin(), list.end());
         }
-        res->mAnimInfo.Compute(celCount, beginDelay, endDelay);
+        if (!res->mAnimInfo.Compute(celCount, beginDelay, endDelay))
+            return ReportError("Invalid frame delay.");
     }
     return true;
 }

@@ -90,6 +90,24 @@ TEST(DescParserTokenize, ReportsMalformedText)
     }
 }
 
+TEST(DescParserTokenize, NestingIsBoundedSoAHugeFileFailsInsteadOfOverflowingTheStack)
+{
+    const int deepest = DescParser::kMaxListDepth - 1;  // lists inside the command's own
+    RecordingParser parser;
+    EXPECT_TRUE(parser.RunCommandText("A " + std::string(deepest, '(') + std::string(deepest, ')')));
+    EXPECT_EQ(parser.commands.size(), 1u);
+
+    RecordingParser tooDeep;
+    EXPECT_FALSE(tooDeep.RunCommandText("A " + std::string(deepest + 1, '(') +
+                                        std::string(deepest + 1, ')')));
+    EXPECT_EQ(tooDeep.mErrorText, "Unexpected List Start");
+
+    RecordingParser huge;
+    EXPECT_FALSE(huge.ReadDescriptorFile(WriteFile("nested.txt", "A " + std::string(50000, '('))));
+    EXPECT_EQ(huge.mErrorText, "Unexpected List Start");
+    EXPECT_TRUE(huge.commands.empty());
+}
+
 TEST(DescParserTokenize, UnquoteCollapsesDoubledQuotes)
 {
     EXPECT_EQ(DescParser::Unquote("'it''s'"), "it's");
@@ -233,6 +251,25 @@ TEST(DescParserResolve, UndefinedNamesFailWithTheirName)
     SingleDataElement bare("Chars");
     EXPECT_FALSE(parser.GetValueAsStringList(&bare, &strings));
     EXPECT_EQ(parser.mErrorText, "Unable to Dereference \"Chars\"");
+}
+
+TEST(DescParserResolve, DefinitionsOfDefinitionsStayWithinTheNestingBound)
+{
+    // Each definition holds the one before: the chain deepens by a list per step.
+    RecordingParser parser;
+    parser.mDefinitions["D0"] = std::make_unique<SingleDataElement>("1");
+    int made = 0;
+    for (int i = 1; i <= DescParser::kMaxListDepth + 1; ++i) {
+        ListDataElement source;
+        ASSERT_TRUE(parser.TokenizeToList("D" + std::to_string(i - 1), &source, false, nullptr));
+        auto out = std::make_unique<ListDataElement>();
+        if (!parser.ResolveToList(&source, out.get()))
+            break;
+        parser.mDefinitions["D" + std::to_string(i)] = std::move(out);
+        made = i;
+    }
+    EXPECT_EQ(made, DescParser::kMaxListDepth);
+    EXPECT_EQ(parser.mErrorText, "Unable to Dereference \"D" + std::to_string(made) + "\"");
 }
 
 TEST(DescParserFile, ReadsFromTheArchive)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Lumo;
 using fonttest::RecordingHost;
 using fonttest::WriteScratchFile;
@@ -105,6 +107,8 @@ TEST(FontData, CommandFailuresReportTheirMessages)
         {"SetCharMap ('a' 'b') ('x')", {"List Size Mismatch"}},
         {"CreateLayer Main; LayerSetKerningPairs Main ('A') (1 2)", {"List Size Mismatch"}},
         {"CreateLayer Main; LayerSetOffset Main (1 2 3)", {"Invalid Paramater Type"}},
+        // The second span would start past the int limit.
+        {"CreateHorzSpanRectList R (2147483000 0 0 1) (1000 1000)", {"Invalid Paramater Type"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -226,6 +230,19 @@ TEST(FontData, RectanglesWhoseEndPassesTheIntLimitAreOutOfBounds)
     }
 }
 
+TEST(FontData, DefaultHeightWithAnOffsetNearTheIntLimitDoesNotWrap)
+{
+    RecordingHost host;
+    host.AddImage("small.png", 10, 10, 0xFFFFFFFF);
+    Loaded font("heightwrap",
+                "CreateLayer Main; LayerSetImage Main 'small.png';\n"
+                "LayerSetCharOffsets Main ('a') ((0 2147483647));\n"
+                "LayerSetImageMap Main ('a') ((0 0 5 5));\n",
+                &host);
+    EXPECT_TRUE(host.popups.empty());
+    EXPECT_EQ(font.data.mLayerMap.at("MAIN")->mDefaultHeight, INT_MAX);
+}
+
 TEST(FontData, DefinitionsAreReplacedAndFailedOnesDropped)
 {
     Loaded font("defines",
@@ -336,10 +353,46 @@ TEST(FontData, LegacyFontReadsItsWidthFile)
     EXPECT_EQ(spaceOnly.mLayerMap.at("")->mChars[' '].mWidth, 6);
     EXPECT_EQ(spaceOnly.mLayerMap.at("")->mAscent, 12);
 
+    // A width without a number counts 0; the next glyph follows.
+    FontData bare;
+    ASSERT_TRUE(bare.LoadLegacy(&image, WriteScratchFile("fontdata_legacy_bare.txt", "3 8 a b 2")));
+    EXPECT_EQ(bare.mLayerMap.at("")->mChars['a'].mWidth, 0);
+    EXPECT_EQ(bare.mLayerMap.at("")->mChars['b'].mImageRect, Rect(0, 0, 2, 12));
+
     FontData missing;
     EXPECT_FALSE(missing.LoadLegacy(&image, std::string(TORVANEL_TEST_TMP) + "/no_widths.txt"));
     EXPECT_FALSE(missing.mLoaded);
     EXPECT_EQ(missing.mLayerMap.count(""), 1u);
+}
+
+TEST(FontData, LegacyWidthFilePastTheIntLimitIsRefused)
+{
+    MemoryImage image(nullptr);
+    image.Create(30, 12);
+    const char* const files[] = {
+        "4 9 a 2147483000 b 1000 c 5",  // positions that add up past the int limit
+        "4 9 a -2147483000 b -1000",     // and below it
+        "4 9 a 2147483648",             // a width outside the int range
+        "99999999999 9 a 5",            // a header value outside it
+        "4 -2147483649 a 5",
+    };
+    int n = 0;
+    for (const char* text : files) {
+        FontData data;
+        EXPECT_FALSE(data.LoadLegacy(
+            &image, WriteScratchFile("fontdata_legacy_limit" + std::to_string(n++) + ".txt", text)))
+            << text;
+        EXPECT_FALSE(data.mLoaded) << text;
+    }
+
+    // Just inside the limit still reads.
+    FontData edge;
+    ASSERT_TRUE(edge.LoadLegacy(&image, WriteScratchFile("fontdata_legacy_edge.txt",
+                                                         "-2147483648 2147483647 a 2147483647 b 0")));
+    const FontLayer& layer = *edge.mLayerMap.at("");
+    EXPECT_EQ(layer.mChars[' '].mWidth, INT_MIN);
+    EXPECT_EQ(layer.mAscent, INT_MAX);
+    EXPECT_EQ(layer.mChars['b'].mImageRect, Rect(INT_MAX, 0, 0, 12));
 }
 
 TEST(FontData, WithoutApplicationNothingIsShownOrLoaded)

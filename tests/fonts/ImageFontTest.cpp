@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace Lumo;
 using fonttest::RecordingHost;
 using fonttest::WriteScratchFile;
@@ -337,6 +339,52 @@ TEST(ImageFont, LegacyFontMeasuresAndDraws)
     copy->DrawString(&scaled.g, 0, 12, "y", Color(255, 255, 255), Rect());
     EXPECT_NE(scaled.At(15, 6), 0u);
     EXPECT_EQ(scaled.At(17, 6), 0u);
+}
+
+TEST(ImageFont, LegacyMetricsAtTheIntLimitsDoNotWrap)
+{
+    MemoryImage glyphs(nullptr);
+    glyphs.Create(12, 6);
+    // 'b' lies far outside the image and ends at the int limit; the ascent is the lowest int.
+    ImageFont font(&glyphs, WriteScratchFile("imagefont_legacy_limits.txt",
+                                             "0 -2147483648 a 4 b 2147483643"));
+    EXPECT_EQ(font.TextWidth("ab"), INT_MAX);
+    EXPECT_EQ(font.TextWidth("abb"), INT_MAX);
+    std::vector<Rect> rects;
+    Canvas canvas(20, 8);
+    int drawn = 0;
+    font.DrawTextDetailed(&canvas.g, 10, 0, "aba", Color(255, 255, 255), Rect(), &rects, &drawn);
+    ASSERT_EQ(rects.size(), 3u);
+    EXPECT_EQ(rects[0], Rect(10, INT_MAX, 4, 6));
+    EXPECT_EQ(rects[1], Rect(14, INT_MAX, 2147483643, 6));
+    EXPECT_EQ(rects[2], Rect(INT_MAX, INT_MAX, 4, 6));
+    EXPECT_EQ(drawn, INT_MAX - 10);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(canvas.At(x, y), 0u);
+}
+
+TEST(ImageFont, ScaledLayersBeyondTheLargestImageKeepNoImage)
+{
+    TestFont t("hugescale", std::string(kSimpleLayer) +
+                                "LayerSetPointSize Main 1; SetDefaultPointSize 100;\n");
+    ImageFont& font = *t.font;
+    ASSERT_EQ(font.mActiveLayers.size(), 1u);
+    EXPECT_EQ(font.mActiveLayers.front().mImage->GetWidth(), 2400);  // ratio 100 still fits
+
+    font.SetPointSize(1000);  // 24000 pixels of glyphs side by side
+    EXPECT_EQ(font.TextWidth("A"), 10000);
+    ASSERT_EQ(font.mActiveLayers.size(), 1u);
+    EXPECT_EQ(font.mActiveLayers.front().mImage, nullptr);
+    Canvas canvas(20, 10);
+    font.DrawString(&canvas.g, 0, 8, "aA", Color(255, 255, 255), Rect());
+    EXPECT_EQ(canvas.At(2, 4), 0u);
+
+    // Sizes past the int range stop at its end.
+    font.SetScale(1e12);
+    EXPECT_EQ(font.TextWidth("AV"), INT_MAX);
+    EXPECT_EQ(font.GetAscent(), INT_MAX);
+    font.DrawString(&canvas.g, 0, 8, "aA", Color(255, 255, 255), Rect());
 }
 
 TEST(ImageFont, CyrillicTextUsesTheCharMap)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,10 @@ TEST(GraphicsTest, ImagesAreCutByTheClipOnTheMatchingSourceSide) {
     g.DrawImage(&src, 0, 0, Rect(-2, 0, 5, 5));   // starts left of the image
     g.DrawImage(&src, 0, 0, Rect(0, 0, 0, 5));    // no area
     g.DrawImageFlipped(&src, 0, 0, Rect(0, -1, 5, 5), true);
+    // Ends past the int limit, which would wrap back inside the image.
+    g.DrawImage(&src, 0, 0, Rect(INT_MAX - 2, 0, 5, 5));
+    g.DrawImage(&src, 0, 0, Rect(0, INT_MAX - 2, 5, 5));
+    g.DrawImageFlipped(&src, 0, 0, Rect(INT_MAX - 2, 0, 5, 5), true);
     EXPECT_EQ(dest.calls, (std::vector<std::string>{"copy0,0(5,0,15,10)", "flip0,0(0,0,15,10)",
                                                     "copy3,4(2,2,5,5)"}));
     EXPECT_EQ(dest.tints[0], gColorWhite);

@@ -102,6 +102,15 @@ TEST(CelAnimInfoTest, Compute) {
     EXPECT_EQ(clamped.mFrameDelay, 1);
     EXPECT_EQ(clamped.mTotalAnimTime, 1);
 
+    // Totals past the int range are refused, not wrapped.
+    CelAnimInfo longFrames;
+    longFrames.mFrameDelay = 1 << 30;
+    EXPECT_TRUE(longFrames.Compute(1, 0, 0));
+    EXPECT_FALSE(longFrames.Compute(2, 0, 0));
+    CelAnimInfo longSum;
+    longSum.mPerFrameDelay = {INT32_MAX, 1};
+    EXPECT_FALSE(longSum.Compute(2, 0, 0));
+
     CelAnimInfo grow;
     grow.SetPerFrameDelay(2, 9);
     EXPECT_EQ(grow.mPerFrameDelay, (std::vector<int32_t>{0, 0, 9}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <numbers>
 
 #include "graphics/Color.h"
@@ -30,6 +31,10 @@ TEST(RectTest, IntersectionAndStrictOverlap) {
     EXPECT_TRUE(a.Intersects(Rect(9, 9, 5, 5)));
     EXPECT_EQ(a.Intersection(Rect(9, 9, 5, 5)), Rect(9, 9, 1, 1));
     EXPECT_EQ(a.Intersection(Rect(-5, 3, 8, 100)), Rect(0, 3, 3, 7));
+    // Ends past the int limit do not wrap.
+    EXPECT_EQ(Rect(INT_MAX - 1, 0, 5, 5).Intersection(Rect(0, 0, INT_MAX, 5)),
+              Rect(INT_MAX - 1, 0, 1, 5));
+    EXPECT_EQ(Rect(0, INT_MAX, 5, 5).Intersection(a), Rect());
     // Width test comes first: disjoint in y only still gives the zero rectangle.
     EXPECT_EQ(a.Intersection(Rect(2, 20, 3, 3)), Rect(0, 0, 0, 0));
     EXPECT_EQ(FRect(0, 0, 1.5, 1.5).Intersection(FRect(0.5, 0.5, 2, 2)), FRect(0.5, 0.5, 1, 1));

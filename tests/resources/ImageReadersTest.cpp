@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 
 #include "ImageFixtures.h"
@@ -67,7 +69,10 @@ TEST(ImageTga, RefusesOtherVariantsAndShortFiles) {
     shortFile.resize(shortFile.size() - 1);
     WriteBytes(dir / "short.tga", shortFile);
     WriteBytes(dir / "empty.tga", TgaBytes(0, 4, 0x28, {}));
-    for (const char* name : {"bottomup.tga", "depth24.tga", "short.tga", "empty.tga", "none.tga"})
+    // A bare header asking for the largest image: refused before its gigabyte is allocated.
+    WriteBytes(dir / "huge.tga", TgaBytes(16384, 16384, 0x28, {}));
+    for (const char* name :
+         {"bottomup.tga", "depth24.tga", "short.tga", "empty.tga", "none.tga", "huge.tga"})
         EXPECT_FALSE(ImageLib::ReadTGA((dir / name).string())) << name;
 }
 
@@ -274,6 +279,27 @@ TEST(ImageGif, RefusesBadFiles) {
     EXPECT_TRUE(ImageLib::ReadGIF((dir / "good.gif").string()));
 }
 
+TEST(ImageGif, HeaderAskingMoreThanTheDataCanDeliverIsRefused) {
+    // A few codes cannot fill the largest image.
+    GifSpec spec;
+    spec.width = 16384;
+    spec.height = 16384;
+    spec.globalTable = kFourColors;
+    spec.lzwData = GifRawCodes(2, 3, {4, 1, 5});
+    fs::path dir = FreshDir("gif-huge");
+    WriteBytes(dir / "huge.gif", GifBytes(spec));
+    EXPECT_FALSE(ImageLib::ReadGIF((dir / "huge.gif").string()));
+
+    // The same data under a header it could fill still reads, the rest left clear.
+    spec.width = 100;
+    spec.height = 20;
+    WriteBytes(dir / "fits.gif", GifBytes(spec));
+    auto image = ImageLib::ReadGIF((dir / "fits.gif").string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(FourColor(1), image->mBits[0]);
+    EXPECT_EQ(0u, image->mBits.back());
+}
+
 // ---- PNG ----------------------------------------------------------------------------
 
 struct PngCase {
@@ -343,6 +369,23 @@ TEST(ImagePng, RefusesSixteenBitAndDamagedFiles) {
     EXPECT_FALSE(ImageLib::ReadPNG((dir / "missing.png").string()));
 }
 
+TEST(ImagePng, HeaderAskingMoreThanTheDataCanDeliverIsRefused) {
+    fs::path dir = FreshDir("png-huge");
+    WritePngFile(dir / "one.png", {1, 1, PNG_COLOR_TYPE_RGB, {1, 2, 3}});
+    std::vector<uint8_t> bytes = ReadBytes(dir / "one.png");
+    // IHDR: width and height after the signature, the chunk length and type; then its CRC.
+    for (size_t at : {16, 20}) {
+        bytes[at] = 0;
+        bytes[at + 1] = 0;
+        bytes[at + 2] = 0x40;
+        bytes[at + 3] = 0;
+    }
+    uLong crc = crc32(0, bytes.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) bytes[29 + i] = uint8_t(crc >> (24 - 8 * i));
+    WriteBytes(dir / "huge.png", bytes);
+    EXPECT_FALSE(ImageLib::ReadPNG((dir / "huge.png").string()));
+}
+
 // ---- JPEG ---------------------------------------------------------------------------
 
 TEST(ImageJpeg, ReadsColourGreyAndCmyk) {
@@ -406,6 +449,22 @@ TEST(ImageJpeg, EmptyFilesFailAndTruncatedFilesStillDecode) {
     EXPECT_GE(int((image->mBits[0] >> 16) & 0xFF), 0xB0);  // the top is still there
 }
 
+TEST(ImageJpeg, HeaderAskingMoreThanTheDataCanDeliverIsRefused) {
+    fs::path dir = FreshDir("jpeg-huge");
+    WriteJpegFile(dir / "small.jpg", 8, 8, 1, std::vector<uint8_t>(64, 0x80));
+    std::vector<uint8_t> bytes = ReadBytes(dir / "small.jpg");
+    // The baseline frame header: marker, length, precision, then height and width.
+    size_t sof = 0;
+    while (sof + 1 < bytes.size() && !(bytes[sof] == 0xFF && bytes[sof + 1] == 0xC0)) ++sof;
+    ASSERT_LT(sof + 9, bytes.size());
+    for (size_t at : {sof + 5, sof + 7}) {
+        bytes[at] = 0x40;
+        bytes[at + 1] = 0;
+    }
+    WriteBytes(dir / "huge.jpg", bytes);
+    EXPECT_FALSE(ImageLib::ReadJPEG((dir / "huge.jpg").string()));
+}
+
 // ---- JPEG 2000 ----------------------------------------------------------------------
 
 TEST(ImageJpeg2000, DecodesCodeStreamsAndJp2FilesLosslessly) {
@@ -438,6 +497,22 @@ TEST(ImageJpeg2000, DecodesCodeStreamsAndJp2FilesLosslessly) {
 
     WriteBytes(dir / "junk.j2k", {0xFF, 0x4F, 0xFF, 0x51, 0, 0});
     EXPECT_FALSE(ImageLib::ReadJPEG2000((dir / "junk.j2k").string()));
+}
+
+TEST(ImageJpeg2000, HeaderAskingMoreThanTheDataCanDeliverIsRefused) {
+    ImageLib::LoadJ2KLibrary();
+    fs::path dir = FreshDir("j2k-huge");
+    WriteJpeg2000File(dir / "small.j2k", false, 4, 4, 1, std::vector<uint8_t>(16, 9));
+    std::vector<uint8_t> bytes = ReadBytes(dir / "small.j2k");
+    // The image and tile sizes of the SIZ segment, after its marker, length and capabilities.
+    for (size_t at : {8, 12, 24, 28}) {
+        bytes[at] = 0;
+        bytes[at + 1] = 0;
+        bytes[at + 2] = 0x40;
+        bytes[at + 3] = 0;
+    }
+    WriteBytes(dir / "huge.j2k", bytes);
+    EXPECT_FALSE(ImageLib::ReadJPEG2000((dir / "huge.j2k").string()));
 }
 
 TEST(ImageJpeg2000, WithoutTheCodecEveryFileFails) {

@@ -172,6 +172,19 @@ TEST(ManifestRead, AnimationAttributes) {
     EXPECT_EQ(0xFFFFFFu, manager.Image("f").mAlphaColor);
 }
 
+TEST(ManifestRead, CelCountsAndDelaysAtTheirBoundsStillRead) {
+    std::string path = WriteManifest("anim-bounds", R"(<ResourceManifest><Resources id="A">
+<Image path="a.png" cols="16384" rows="64" anim="pingpong" enddelay="3"/>
+<Image path="b.png" cols="2" anim="loop" perframedelay="2147483646,1"/>
+</Resources></ResourceManifest>)");
+    ManifestProbe manager;
+    ASSERT_TRUE(manager.ReadManifest(path)) << manager.GetErrorMessage();
+    const Lumo::CelAnimInfo& a = manager.Image("a").mAnimInfo;
+    EXPECT_EQ(2 * 16384 - 2, a.mNumFrames);
+    EXPECT_EQ(2 * 16384 - 3 + 3, a.mTotalAnimTime);
+    EXPECT_EQ(INT32_MAX, manager.Image("b").mAnimInfo.mTotalAnimTime);
+}
+
 TEST(ManifestRead, FontForms) {
     std::string longTags(3000, 'x');
     std::string path = WriteManifest("fonts", R"(<ResourceManifest><Resources id="Fonts">
@@ -285,6 +298,25 @@ TEST(ManifestRead, TheFirstErrorWithItsLineAndFile) {
          "Resource already defined.", 4},
         {"anim", "<ResourceManifest><Resources id=\"a\">\n\n<Image path=\"a\" anim=\"Pingpong\"/>",
          "Invalid animation type.", 3},
+        // Cel counts no image can have: each side, and the two together.
+        {"pingpong-cols", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" "
+                          "cols=\"2147483647\" anim=\"pingpong\"/>",
+         "Invalid rows or cols.", 2},
+        {"end-delay-rows", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" "
+                           "rows=\"2147483647\" anim=\"once\" enddelay=\"5\"/>",
+         "Invalid rows or cols.", 2},
+        {"rows-side", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" rows=\"16385\"/>",
+         "Invalid rows or cols.", 2},
+        {"cel-product", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" "
+                        "rows=\"16384\" cols=\"16384\"/>",
+         "Invalid rows or cols.", 2},
+        // Play times past the int range.
+        {"delay-product", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" cols=\"3\" "
+                          "anim=\"loop\" framedelay=\"1000000000\"/>",
+         "Invalid frame delay.", 2},
+        {"delay-sum", "<ResourceManifest><Resources id=\"a\">\n<Image path=\"a\" cols=\"2\" "
+                      "anim=\"loop\" perframedelay=\"2147483647,2147483647\"/>",
+         "Invalid frame delay.", 2},
         {"sys-zero",
          "<ResourceManifest><Resources id=\"a\">\n<Font path=\"!sys:Arial\" size=\"0\"/>",
          "SysFont needs point size", 2},
