@@ -1,5 +1,6 @@
-// CPU used by the real program left idle for two seconds under SDL's offscreen driver, then
-// ended like a session. An idle loop that spun would use the whole two seconds.
+// CPU used by the real program under SDL's offscreen driver: left idle for two seconds once
+// it has loaded (an idle loop that spun would use them all), and its whole run, start-up and
+// the end of the session included.
 #include "../tests/support/ProgramProcess.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,8 @@ static void BM_ProgramIdleTwoSeconds(benchmark::State& state)
         std::filesystem::create_directories(folder);
         const programs::Launch launch{.program = TORVANEL_PROGRAM, .folder = folder, .log = "idle.log"};
         const pid_t pid = programs::Start(launch);
-        if (pid <= 0 || !programs::WaitUntilUp(launch, pid, 60000)) {
+        if (pid <= 0 || !programs::WaitUntilUp(launch, pid, 60000) ||
+            !programs::WaitForText(folder + "/idle.log", "Resource Loading Time", 60000)) {
             state.SkipWithError("the program did not start");
             break;
         }
