@@ -1,11 +1,13 @@
 // Process entry: creates the one application object, runs it and deletes it.
 #include "platform/Clock.h"
 #include "platform/Folders.h"
+#include "platform/SdlVideo.h"
 #include "platform/WebAddress.h"
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
 #include "shell/LumoAppBase.h"
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,6 +30,11 @@ std::string ShortcutAddress(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    // Without a display the game would run unseen until killed: it says so and ends.
+    if (!plat::DisplayFound()) {
+        std::fputs("torvanel: no display found (DISPLAY/WAYLAND_DISPLAY not set or unreachable)\n", stderr);
+        return 1;
+    }
     Lumo::gCRand.Seed(plat::TickMs());
 
     {

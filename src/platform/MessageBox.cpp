@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace plat {
@@ -42,10 +41,7 @@ const char* AnswerName(MessageAnswer answer)
 
 bool CanShowBoxes()
 {
-    if (std::getenv("TORVANEL_TEST") || !StartSdlVideo())
-        return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    return !std::getenv("TORVANEL_TEST") && StartSdlVideo() && !SdlVideoIsHeadless();
 }
 
 Uint32 IconFlag(MessageIcon icon)

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace plat {
 
 bool StartSdlVideo()
@@ -9,6 +11,21 @@ bool StartSdlVideo()
     // Asked each time rather than remembered, so that it stays right whoever starts or
     // stops SDL video; SDL counts subsystem starts, hence no second start.
     return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool SdlVideoIsHeadless()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
+bool DisplayFound()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool found = (asked && *asked) || !SdlVideoIsHeadless();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return found;
 }
 
 }  // namespace plat

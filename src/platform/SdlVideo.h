@@ -7,4 +7,12 @@ namespace plat {
 // Starts SDL video unless it runs already; false when it cannot start.
 bool StartSdlVideo();
 
+// True when the running SDL video driver shows nothing (offscreen, dummy) or none runs.
+bool SdlVideoIsHeadless();
+
+// True when windows can be shown: SDL starts a video driver that shows them, or the one
+// named in SDL_VIDEODRIVER (headless runs ask for theirs there). SDL's own fallback to a
+// headless driver means there is no display.
+bool DisplayFound();
+
 }  // namespace plat

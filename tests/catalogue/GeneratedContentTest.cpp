@@ -9,6 +9,7 @@
 #include <set>
 
 #include "audio/DSoundManager.h"
+#include "base/CommonUtils.h"
 #include "catalogue/GroupBinders.h"
 #include "platform/Mixer.h"
 #include "resources/PakInterface.h"
@@ -159,6 +160,7 @@ TEST(GeneratedContent, EveryGroupLoadsAndBindsFromTheFolder)
 {
     ScratchFolder data("content-data");
     setenv("XDG_DATA_HOME", data.Path("").c_str(), 1);
+    Lumo::SetUserDataDir();  // the decoded sounds are cached there, never beside the content
     fs::current_path(kGameDir);
     LoadAndBindEverything();
 }
@@ -168,6 +170,7 @@ TEST(GeneratedContent, EveryGroupLoadsAndBindsFromThePak)
     // Only the archive is there: nothing can come from loose files.
     ScratchFolder folder("content-pak");
     setenv("XDG_DATA_HOME", folder.Path("").c_str(), 1);
+    Lumo::SetUserDataDir();
     fs::copy_file(kGameDir / "main.pak", folder.Path("main.pak"));
     PakInterface pak;
     ASSERT_TRUE(pak.MountPak("main.pak"));

@@ -105,7 +105,10 @@ TEST_F(UserFolder, DemoOptionsNameFilesInTheUserFolder)
     EXPECT_EQ(app.mDemoFilePath, "/tmp/elsewhere.dmo");
     app.ApplyCommandLineOption("-demofile", "C:\\x.dmo");
     EXPECT_EQ(app.mDemoFilePath, "C:\\x.dmo");
+    // The recording is written as the application goes: into the user folder.
+    app.ApplyCommandLineOption("-demofile", "recorded.dmo");
     app.ApplyCommandLineOption("-record", "");
+    EXPECT_EQ(app.mDemoFilePath, folder + "recorded.dmo");
     EXPECT_TRUE(app.mDemoRecording);
     EXPECT_FALSE(app.mDemoPlayback);
     app.ApplyCommandLineOption("-screensaver", "");

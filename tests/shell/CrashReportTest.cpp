@@ -236,6 +236,7 @@ TEST_F(CrashReport, TheNextStartShowsALeftReportOnceAndClosingItSendsNothing)
     gCrashReportHost = "127.0.0.1:1";
     LumoAppBase app;
     app.mDemoRecording = true;
+    app.mDemoFilePath = userFolder + "lumoapp.dmo";
     gCrashCatcher.SetReportFolder(userFolder);
     plat::ClearWindowMessages();
     plat::PostWindowMessage({0, plat::WM_CLOSE, 0, 0});

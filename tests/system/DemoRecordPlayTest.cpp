@@ -1,19 +1,16 @@
 // A run recorded with -record plays back with -play to the same update count.
+#include "support/ProgramProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-const std::string kGame = std::string(TORVANEL_TEST_TMP) + "/../src/torvanel";
+// Bounds for a busy machine; a healthy run takes a fraction of them.
+constexpr int kBoundMs = 120000;
 
 class DemoRecordPlay : public testing::Test {
 protected:
@@ -24,33 +21,22 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
-    // Runs the program with the option for about ms, then ends its session; the debug log.
-    std::string Run(const char* option, int ms)
+    // Runs the program with the option for the given seconds once it has loaded, then ends
+    // its session; the update count it reported, or "none".
+    std::string UpdateCountOfRun(const std::string& option, useconds_t seconds) const
     {
-        const std::string log = folder + "/" + (option + 1) + ".log";
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            setenv("TORVANEL_DEBUG", "1", 1);
-            if (!freopen(log.c_str(), "w", stderr) || chdir(folder.c_str()) != 0)
-                _exit(101);
-            execl(kGame.c_str(), kGame.c_str(), option, static_cast<char*>(nullptr));
-            _exit(103);
+        const programs::Launch launch{
+            .program = TORVANEL_PROGRAM, .folder = folder, .log = option.substr(1) + ".log", .args = {option}};
+        const std::string log = folder + "/" + launch.log;
+        const pid_t pid = programs::Start(launch);
+        if (pid <= 0) return "none";
+        if (programs::WaitUntilUp(launch, pid, kBoundMs) &&
+            programs::WaitForText(log, "Resource Loading Time", kBoundMs)) {
+            usleep(seconds * 1000000);
+            kill(pid, SIGTERM);
         }
-        usleep(useconds_t(ms) * 1000);
-        kill(pid, SIGTERM);
-        int status = 0;
-        for (int waited = 0; waited < 5000 && waitpid(pid, &status, WNOHANG) != pid; waited += 10)
-            usleep(10000);
-        if (kill(pid, 0) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        EXPECT_EQ(programs::WaitFor(pid, kBoundMs), 0) << option;
+        return UpdateCount(programs::ReadFile(log));
     }
 
     static std::string UpdateCount(const std::string& log)
@@ -66,10 +52,11 @@ protected:
 
 TEST_F(DemoRecordPlay, ThePlaybackRunsTheRecordedUpdates)
 {
-    const std::string recorded = UpdateCount(Run("-record", 2000));
+    // Recorded: a few seconds (a busy machine may spend the first on one frame).
+    const std::string recorded = UpdateCountOfRun("-record", 3);
     ASSERT_NE(recorded, "none");
     ASSERT_NE(recorded, "0");
     ASSERT_TRUE(std::filesystem::exists(folder + "/data/Quellsoft/Torvanel/lumoapp.dmo"));
-    // The playback stops at the end of the stream; it has time enough to get there.
-    EXPECT_EQ(UpdateCount(Run("-play", 5000)), recorded);
+    // The playback stands still at the end of the stream; it has time enough to get there.
+    EXPECT_EQ(UpdateCountOfRun("-play", 10), recorded);
 }

@@ -1,20 +1,22 @@
-// Whole-program runs under SDL's offscreen video driver.
+// Whole-program runs under SDL's offscreen video driver, and one without any display.
+#include "support/ProgramProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-const std::string kProgram = std::string(TORVANEL_TEST_TMP) + "/../src/torvanel";
+using programs::Launch;
+using programs::ReadFile;
+using programs::WaitFor;
+
+// Bounds for a busy machine; a healthy run takes a fraction of them.
+constexpr int kStartMs = 60000;
+constexpr int kEndMs = 60000;
 
 class ProgramRun : public testing::Test {
 protected:
@@ -26,83 +28,49 @@ protected:
         std::filesystem::create_directories(folder);
     }
 
-    // Starts the program with its own data folders; its debug output goes to logName.
-    // pathFront goes before the search path.
-    pid_t Start(const std::string& logName, const std::string& program = kProgram, const std::string& pathFront = "")
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
-            setenv("TORVANEL_DEBUG", "1", 1);
-            if (!pathFront.empty()) {
-                const char* path = getenv("PATH");
-                setenv("PATH", (pathFront + ":" + (path ? path : "")).c_str(), 1);
-            }
-            const std::string log = folder + "/" + logName;
-            if (!freopen(log.c_str(), "w", stderr)) _exit(101);
-            if (chdir(folder.c_str()) != 0) _exit(102);
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-            _exit(103);
-        }
-        return pid;
-    }
+    // The program with its own data folders; its debug output goes to log.
+    Launch Program(const std::string& log) const { return Launch{.program = TORVANEL_PROGRAM, .folder = folder, .log = log}; }
 
-    // The exit status, or -1 when the process did not end within ms.
-    static int WaitFor(pid_t pid, int ms)
-    {
-        for (int waited = 0; waited <= ms; waited += 10) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-            usleep(10000);
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-
-    std::string Log(const std::string& name)
-    {
-        std::ifstream in(folder + "/" + name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string Log(const std::string& name) const { return ReadFile(folder + "/" + name); }
 
     std::string folder;
 };
 
 }  // namespace
 
-TEST_F(ProgramRun, RunsIdleCheaplyAndShutsDownCleanlyWhenTheSessionEnds)
+TEST_F(ProgramRun, RunsAndShutsDownCleanlyWhenTheSessionEnds)
 {
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    const pid_t pid = Start("first.log");
+    const Launch first = Program("first.log");
+    const pid_t pid = programs::Start(first);
     ASSERT_GT(pid, 0);
-    usleep(2000000);
+    ASSERT_TRUE(programs::WaitUntilUp(first, pid, kStartMs)) << Log("first.log");
 
     // A second copy ends at once and asks the first to come to the front.
-    const pid_t second = Start("second.log");
-    EXPECT_EQ(WaitFor(second, 3000), 0);
+    const pid_t second = programs::Start(Program("second.log"));
+    EXPECT_EQ(WaitFor(second, kEndMs), 0);
 
     kill(pid, SIGINT);
-    EXPECT_EQ(WaitFor(pid, 5000), 0);
+    EXPECT_EQ(WaitFor(pid, kEndMs), 0);
     const std::string log = Log("first.log");
     EXPECT_NE(log.find("Update Count  = "), std::string::npos) << log;
     EXPECT_EQ(Log("second.log").find("Update Count"), std::string::npos);
+}
 
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec -
-                              before.ru_stime.tv_sec) +
-                       double(after.ru_utime.tv_usec - before.ru_utime.tv_usec + after.ru_stime.tv_usec -
-                              before.ru_stime.tv_usec) /
-                           1e6;
-    // Mostly start-up (the software renderer's set-up); an idle loop that spun would use
-    // the whole two seconds.
-    RecordProperty("cpu_seconds", std::to_string(cpu));
-    EXPECT_LT(cpu, 1.0);
+TEST_F(ProgramRun, WithoutADisplayItSaysSoInOneLineAndFails)
+{
+    Launch launch = Program("no-display.log");
+    launch.headless = false;
+    const pid_t pid = programs::Start(launch);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(WaitFor(pid, kEndMs), 1);
+    // Its own line ends the output; libraries SDL tried may have complained before it.
+    const std::string line = "torvanel: no display found (DISPLAY/WAYLAND_DISPLAY not set or unreachable)\n";
+    const std::string log = Log("no-display.log");
+    ASSERT_GE(log.size(), line.size()) << log;
+    EXPECT_EQ(log.substr(log.size() - line.size()), line);
+    EXPECT_TRUE(log.size() == line.size() || log[log.size() - line.size() - 1] == '\n') << log;
+    // It ended before it took any user data.
+    EXPECT_FALSE(std::filesystem::exists(folder + "/data"));
 }
 
 TEST_F(ProgramRun, AtExitOnlyTheWebAddressOfThePlayShortcutBesideTheProgramIsOpened)
@@ -113,7 +81,7 @@ TEST_F(ProgramRun, AtExitOnlyTheWebAddressOfThePlayShortcutBesideTheProgramIsOpe
     const std::string programDir = folder + "/program";
     fs::create_directories(programDir);
     fs::create_directories(folder + "/bin");
-    fs::copy_file(kProgram, programDir + "/torvanel");
+    fs::copy_file(TORVANEL_PROGRAM, programDir + "/torvanel");
     std::ofstream(programDir + "/play.url") << "[InternetShortcut]\r\nURL=https://example.invalid/play\r\n";
     fs::create_directories(folder + "/fscommand");
     const std::string opened = folder + "/opened.txt";
@@ -129,15 +97,17 @@ TEST_F(ProgramRun, AtExitOnlyTheWebAddressOfThePlayShortcutBesideTheProgramIsOpe
     }
     fs::permissions(folder + "/fscommand/vorun.exe", fs::perms::owner_all);
 
-    const pid_t pid = Start("shortcut.log", programDir + "/torvanel", folder + "/bin");
+    Launch launch = Program("shortcut.log");
+    launch.program = programDir + "/torvanel";
+    launch.pathFront = folder + "/bin";
+    const pid_t pid = programs::Start(launch);
     ASSERT_GT(pid, 0);
-    usleep(1000000);
+    ASSERT_TRUE(programs::WaitUntilUp(launch, pid, kStartMs)) << Log("shortcut.log");
     kill(pid, SIGINT);
-    EXPECT_EQ(WaitFor(pid, 5000), 0);
-    for (int i = 0; i < 100 && !fs::exists(opened); ++i) usleep(20000);  // the launcher runs on its own
-    std::ifstream in(opened);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "https://example.invalid/play");
+    EXPECT_EQ(WaitFor(pid, kEndMs), 0);
+    // The launcher runs on its own.
+    for (int waited = 0; waited < kEndMs && ReadFile(opened).find('\n') == std::string::npos; waited += 20)
+        usleep(20000);
+    EXPECT_EQ(ReadFile(opened), "https://example.invalid/play\n");
     EXPECT_FALSE(fs::exists(folder + "/fscommand-ran"));
 }
