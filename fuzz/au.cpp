@@ -1,0 +1,9 @@
+// The AU reader over a file of any bytes.
+#include "FuzzInput.h"
+#include "audio/SoundFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Lumo::ReadAuFile(fuzzinput::WriteScratch("input.au", data, size));
+    return 0;
+}

@@ -1,0 +1,9 @@
+// The PNG reader over a file of any bytes.
+#include "FuzzInput.h"
+#include "resources/ImageLib.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ImageLib::ReadPNG(fuzzinput::WriteScratch("input.png", data, size));
+    return 0;
+}
