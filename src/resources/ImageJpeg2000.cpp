@@ -83,6 +83,42 @@ bool DetectFormat(PakFileHandle* file, OPJ_CODEC_FORMAT& format) {
     return false;
 }
 
+// The size header of the code stream (SIZ, right after the stream's start marker), checked
+// before the codec sees the file: the codec allocates its tile structures while it reads
+// the headers, so a few bytes asking for a huge image or millions of tiles would cost
+// seconds and gigabytes before any check after opj_read_header could run.
+bool SizeHeaderFits(PakFileHandle* file, long size) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    const size_t count = Lumo::PakFRead(bytes.data(), 1, bytes.size(), file);
+    if (Lumo::PakFSeek(file, 0, 0) != 0) return false;
+    static constexpr uint8_t kCodeStreamStart[4] = {0xFF, 0x4F, 0xFF, 0x51};
+    const auto start = std::search(bytes.begin(), bytes.begin() + count, std::begin(kCodeStreamStart),
+                                   std::end(kCodeStreamStart));
+    // Marker, Lsiz, Rsiz, then eight 32-bit sizes and offsets.
+    constexpr size_t kSizFields = 4 + 2 + 2 + 8 * 4;
+    if (static_cast<size_t>(bytes.begin() + count - start) < kSizFields) return false;
+    const uint8_t* siz = &*start + 8;
+    auto u32 = [siz](int i) {
+        const uint8_t* p = siz + 4 * i;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+    };
+    const long long xsiz = u32(0), ysiz = u32(1), xosiz = u32(2), yosiz = u32(3);
+    const long long xtsiz = u32(4), ytsiz = u32(5), xtosiz = u32(6), ytosiz = u32(7);
+    if (xosiz >= xsiz || yosiz >= ysiz || xtsiz == 0 || ytsiz == 0 || xtosiz > xosiz ||
+        ytosiz > yosiz)
+        return false;
+    const long long width = xsiz - xosiz;
+    const long long height = ysiz - yosiz;
+    if (!IsAcceptedSize(width, height)) return false;
+    // Empty packets let a few bytes describe any size: allow a byte per code-block of
+    // 64 x 64 samples, far more than any real picture packs.
+    constexpr long long kMaxPixelsPerByte = 64 * 64;
+    if (width * height > size * kMaxPixelsPerByte) return false;
+    // Every tile has at least one tile-part: its SOT segment (12 bytes) and SOD marker (2).
+    const long long tiles = ((xsiz - xtosiz + xtsiz - 1) / xtsiz) * ((ysiz - ytosiz + ytsiz - 1) / ytsiz);
+    return tiles <= size / 14;
+}
+
 // One sample of a component at image position (x, y), scaled to 8 bits.
 uint32_t Sample(const opj_image_comp_t& comp, int x, int y) {
     int cx = std::min(static_cast<int>(x / comp.dx), static_cast<int>(comp.w) - 1);
@@ -118,6 +154,7 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     if (Lumo::PakFSeek(file.get(), 0, 2) != 0) return nullptr;
     long size = Lumo::PakFTell(file.get());
     if (size <= 0 || Lumo::PakFSeek(file.get(), 0, 0) != 0) return nullptr;
+    if (!SizeHeaderFits(file.get(), size)) return nullptr;
 
     std::unique_ptr<opj_stream_t, StreamDeleter> stream(
         opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
@@ -140,11 +177,6 @@ std::unique_ptr<Image> ReadJPEG2000(const std::string& path) {
     long long width = static_cast<long long>(decoded->x1) - decoded->x0;
     long long height = static_cast<long long>(decoded->y1) - decoded->y0;
     if (!IsAcceptedSize(width, height) || decoded->numcomps < 1) return nullptr;
-    // The codec allocates every component of the whole image before it decodes a sample, and
-    // empty packets let a few bytes describe any size. So the size is bounded by the file: a
-    // byte per code-block of 64 x 64 samples, far more than any real picture packs.
-    constexpr long long kMaxPixelsPerByte = 64 * 64;
-    if (width * height > size * kMaxPixelsPerByte) return nullptr;
     if (!opj_decode(codec.get(), stream.get(), decoded.get()) ||
         !opj_end_decompress(codec.get(), stream.get()))
         return nullptr;

@@ -515,6 +515,31 @@ TEST(ImageJpeg2000, HeaderAskingMoreThanTheDataCanDeliverIsRefused) {
     EXPECT_FALSE(ImageLib::ReadJPEG2000((dir / "huge.j2k").string()));
 }
 
+TEST(ImageJpeg2000, SizeHeadersAreCheckedBeforeTheCodecReadsThem) {
+    // A picture of 16384 x 4 in 1 x 1 tiles: few enough pixels for the file, but 65536 tiles
+    // that could never each have their tile-part in it, in a code stream and in a JP2 file.
+    ImageLib::LoadJ2KLibrary();
+    fs::path dir = FreshDir("j2k-tiles");
+    for (bool jp2 : {false, true}) {
+        const fs::path small = dir / (jp2 ? "small.jp2" : "small.j2k");
+        WriteJpeg2000File(small, jp2, 4, 4, 1, std::vector<uint8_t>(16, 9));
+        std::vector<uint8_t> bytes = ReadBytes(small);
+        ASSERT_TRUE(ImageLib::ReadJPEG2000(small.string())) << jp2;
+        const uint8_t start[4] = {0xFF, 0x4F, 0xFF, 0x51};
+        const size_t siz = std::search(bytes.begin(), bytes.end(), start, start + 4) - bytes.begin();
+        ASSERT_LT(siz + 40, bytes.size());
+        auto put = [&](size_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i) bytes[siz + at + i] = uint8_t(value >> (24 - 8 * i));
+        };
+        put(8, 16384);  // Xsiz
+        put(24, 1);     // XTsiz
+        put(28, 1);     // YTsiz
+        const fs::path tiled = dir / (jp2 ? "tiled.jp2" : "tiled.j2k");
+        WriteBytes(tiled, bytes);
+        EXPECT_FALSE(ImageLib::ReadJPEG2000(tiled.string())) << jp2;
+    }
+}
+
 TEST(ImageJpeg2000, WithoutTheCodecEveryFileFails) {
     fs::path dir = FreshDir("j2k-absent");
     WriteJpeg2000File(dir / "a.j2k", false, 4, 4, 1, std::vector<uint8_t>(16, 9));
