@@ -249,7 +249,7 @@ bool D3DInterface::EnsureImageTexture(MemoryImage* image)
 {
     bool created = false;
     if (!image->mTextureSet) {
-        image->mTextureSet = new TextureSet();
+        image->mTextureSet = new TextureSet(*this);
         created = image->mDropPixelsWanted;
         std::unique_ptr<CriticalLockGuard> guard;
         if (mDisplay) guard = std::make_unique<CriticalLockGuard>(mDisplay->GetLock());

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/D3DInterface.h"
 #include "graphics/MemoryImageHost.h"
 #include "graphics/NativeDisplay.h"
 #include "graphics/Quantize8Bit.h"
+#include "graphics/TextureSet.h"
 
 namespace Lumo {
 
@@ -102,6 +104,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
 
 MemoryImage::~MemoryImage() {
     if (mApp) mApp->ForgetMemoryImage(this);
+    // The route that made the texture lists the image until it is told; a host tells it in
+    // ForgetMemoryImage, an image without one (or a host without that display) tells it here.
+    if (mTextureSet) mTextureSet->mRoute->RemoveMemoryImage(this);
 }
 
 NativeDisplay* MemoryImage::HostDisplay() const {

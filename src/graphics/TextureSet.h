@@ -49,6 +49,9 @@ struct TexturePiece {
 
 class TextureSet {
 public:
+    explicit TextureSet(D3DInterface& route) : mRoute(&route) {}
+
+    D3DInterface* const mRoute;  // the 3-D route that holds the set, and the image with it
     std::vector<TexturePiece> mPieces;  // row by row
     std::shared_ptr<plat::Palette3D> mPalette;
     int mImageWidth = 0;

@@ -8,6 +8,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 namespace plat {
@@ -31,10 +32,26 @@ int CeilPixels(FT_Pos value)
     return static_cast<int>((value + 63) >> 6);
 }
 
+// fontconfig's configuration, loaded once and released when the program ends: what it still
+// holds then would otherwise count as leaked.
+bool FontconfigReady()
+{
+    static const bool ready = [] {
+        if (!FcInit())
+            return false;
+        std::atexit([] {
+            std::lock_guard<std::mutex> lock(gFreeTypeMutex);
+            FcFini();
+        });
+        return true;
+    }();
+    return ready;
+}
+
 // The file and face index fontconfig picks as nearest to the request.
 bool MatchFace(const std::string& family, bool bold, bool italic, std::string* file, int* index)
 {
-    if (!FcInit())
+    if (!FontconfigReady())
         return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

@@ -13,14 +13,12 @@ using Status = plat::MusicChannel::Status;
 
 namespace {
 
-void WriteTune(const AudioScratch& scratch, const std::string& name, long rate = 22050,
-               int channels = 1, double hz = 440)
+// Half a second of 440 Hz.
+void WriteTune(const AudioScratch& scratch, const std::string& name, int rate = 22050, int channels = 1)
 {
     const std::string dir = Lumo::PathDirectory(scratch.Path(name), false);
     Lumo::MakeDirectories(dir);
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path(name), fixtures::Sine(size_t(rate) / 2, channels,
-                                                                       double(rate), hz, 8000),
-                                   channels, rate));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path(name), {size_t(rate) / 2, channels, rate, 440, 8000, "ogg"}));
 }
 
 void WriteTinyModule(const AudioScratch& scratch, const std::string& name)
@@ -166,8 +164,7 @@ TEST(BassMusic, WavAndMp3SongsPlayToo)
     AudioScratch scratch("audio");
     scratch.Write("jingle.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 44100, 16),
                                                audiotest::Pcm16({1000, 2000, 3000})));
-    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("march.mp3"),
-                                   fixtures::Sine(4410, 2, 44100, 441, 8000), 2, 44100));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("march.mp3"), {4410, 2, 44100, 441, 8000, "mp3"}));
     auto mixer = plat::Mixer::CreateOffline();
     Lumo::BassMusicInterface music(mixer);
     ASSERT_TRUE(music.LoadSong(1, "jingle.wav"));

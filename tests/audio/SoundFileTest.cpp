@@ -135,9 +135,9 @@ TEST(SoundFiles, AuMuLawAndLinearEightBit)
 TEST(SoundFiles, OggAndMp3Decode)
 {
     AudioScratch scratch("audio");
-    const auto pcm = fixtures::Sine(4410, 2, 22050, 441, 10000);
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("wave.ogg"), pcm, 2, 22050));
-    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("beep.mp3"), fixtures::Sine(11025, 1, 44100, 441, 10000), 1, 44100));
+    const fixtures::Tone wave{4410, 2, 22050, 441, 10000, "ogg"};
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("wave.ogg"), wave));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("beep.mp3"), {11025, 1, 44100, 441, 10000, "mp3"}));
 
     Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), false);
     Loaded l = Load(manager, scratch.Path("wave"));  // absolute: never cached
@@ -145,7 +145,7 @@ TEST(SoundFiles, OggAndMp3Decode)
     EXPECT_EQ(l.format.channels, 2);
     EXPECT_EQ(l.format.bits, 16);
     EXPECT_EQ(l.format.rate, 22050u);
-    ASSERT_EQ(l.data.size(), pcm.size() * 2);
+    ASSERT_EQ(l.data.size(), wave.frames * 2 * 2);
     int peak = 0;
     for (size_t i = 0; i < l.data.size(); i += 4)
         peak = std::max(peak, std::abs(int(int16_t(uint16_t(uint8_t(l.data[i]) | uint8_t(l.data[i + 1]) << 8)))));
@@ -169,8 +169,7 @@ TEST(SoundFiles, DecodedSoundsAreCachedWithTheirSourceTime)
 {
     AudioScratch scratch("audio");
     mkdir(scratch.Path("sounds").c_str(), 0777);
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("sounds/boom.ogg"),
-                                   fixtures::Sine(2000, 1, 22050, 300, 8000), 1, 22050));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("sounds/boom.ogg"), {2000, 1, 22050, 300, 8000, "ogg"}));
     Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), false);
     const Loaded first = Load(manager, "sounds\\boom");
     ASSERT_TRUE(first.ok);
@@ -220,9 +219,9 @@ TEST(SoundFiles, DecodedSoundsAreCachedWithTheirSourceTime)
 TEST(SoundFiles, NamesThatAreNeverCached)
 {
     AudioScratch scratch("audio");
-    const auto pcm = fixtures::Sine(500, 1, 22050, 300, 8000);
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("ab.ogg"), pcm, 1, 22050));
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("up.ogg"), pcm, 1, 22050));
+    const fixtures::Tone tone{500, 1, 22050, 300, 8000, "ogg"};
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("ab.ogg"), tone));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("up.ogg"), tone));
     mkdir(scratch.Path("sub").c_str(), 0777);
     Lumo::DSoundManager manager(plat::Mixer::CreateOffline(), false);
     EXPECT_TRUE(Load(manager, "ab").ok);
@@ -263,10 +262,8 @@ TEST(SoundFiles, EveryKindDecodesTheSameFromInsideThePak)
     mkdir(scratch.Path("loose").c_str(), 0777);
     scratch.Write("loose/tone.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 8000, 16),
                                                    audiotest::Pcm16({5, -6, 7})));
-    ASSERT_TRUE(fixtures::WriteOgg(scratch.Path("loose/wave.ogg"),
-                                   fixtures::Sine(3000, 2, 22050, 300, 9000), 2, 22050));
-    ASSERT_TRUE(fixtures::WriteMp3(scratch.Path("loose/beep.mp3"),
-                                   fixtures::Sine(4000, 1, 44100, 441, 9000), 1, 44100));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("loose/wave.ogg"), {3000, 2, 22050, 300, 9000, "ogg"}));
+    ASSERT_TRUE(fixtures::CopyTone(scratch.Path("loose/beep.mp3"), {4000, 1, 44100, 441, 9000, "mp3"}));
     const char* names[] = {"tone.wav", "wave.ogg", "beep.mp3"};
     std::vector<paktest::PakFile> packed;
     for (const char* name : names)

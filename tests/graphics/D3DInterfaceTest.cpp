@@ -347,6 +347,21 @@ TEST(TextureSet, RefillsInPlaceAndReadsBackOnlyWhatIsCurrent)
     EXPECT_EQ(r.d3d.TextureImageCount(), 0u);
 }
 
+TEST(TextureSet, ImagesAndTheRouteMayGoInEitherOrder)
+{
+    // Images without a host: only the image itself can tell the route it is gone.
+    auto outlives = Solid(8, 8, 0xFF000000);
+    {
+        Route r;
+        auto dropped = Solid(16, 16, 0xFF000000);
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(dropped.get()));
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(outlives.get()));
+        dropped.reset();
+        EXPECT_EQ(r.d3d.TextureImageCount(), 1u);
+    }  // the route's teardown frees the texture it still holds
+    EXPECT_EQ(outlives->mTextureSet, nullptr);
+}
+
 TEST(D3DInterface, ImagesAreDrawnPieceByPiece)
 {
     Route r;

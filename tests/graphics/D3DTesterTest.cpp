@@ -22,6 +22,21 @@ namespace {
 
 const std::string kCacheKey = "SOFTWARE\\Quellsoft\\Torvanel\\Test3D";
 
+// What a device saw, kept past its end: the tester destroys its device before TestD3D returns.
+struct DeviceRecord {
+    size_t draws = 0;
+    int texturesCreated = 0;
+};
+
+class ReportingDevice : public RecordingDevice {
+public:
+    explicit ReportingDevice(DeviceRecord& record) : mRecord(record) {}
+    ~ReportingDevice() override { mRecord = {draws.size(), texturesCreated}; }
+
+private:
+    DeviceRecord& mRecord;
+};
+
 class FakeAdapter : public plat::DeviceFactory3D {
 public:
     plat::AdapterIdentity identity;
@@ -32,7 +47,7 @@ public:
     std::vector<uint32_t> readColors{0x7F007F, 0x808080, 0x808080, 0x7F007F};
     size_t stripesFrom = 4;
     int devicesMade = 0;
-    RecordingDevice* last = nullptr;
+    DeviceRecord last;  // of the last device made, once it is gone
 
     FakeAdapter()
     {
@@ -41,13 +56,12 @@ public:
     }
     plat::HResult CreateDevice(int width, int height, std::unique_ptr<plat::Device3D>& out) override
     {
-        auto device = std::make_unique<RecordingDevice>();
+        auto device = std::make_unique<ReportingDevice>(last);
         device->targetWidth = width;
         device->targetHeight = height;
         device->formats = formats;
         device->readColors = readColors;
         device->stripesFrom = stripesFrom;
-        last = device.get();
         ++devicesMade;
         out = std::move(device);
         return plat::D3D_OK;
@@ -214,7 +228,7 @@ TEST(D3DTester, CardListsAndDriverAgeDecideSupport)
             << c.name;
         EXPECT_EQ(tester.GetFailureReason(), "") << c.name;
         EXPECT_EQ(adapter.devicesMade, 1) << c.name;  // the drawing tests still run
-        EXPECT_FALSE(adapter.last->draws.empty()) << c.name;
+        EXPECT_GT(adapter.last.draws, 0u) << c.name;
     }
 }
 
@@ -258,7 +272,7 @@ TEST(D3DTester, TextureFormatsWithout8888WarnAndWithout4444Too)
     EXPECT_FALSE(gTest3DHas8888);
     EXPECT_EQ(tester.GetWarning(), "A8R8G8B8 texture format not supported.");
     EXPECT_EQ(tester.GetFailureReason(), "");
-    EXPECT_EQ(adapter.last->texturesCreated, 2);
+    EXPECT_EQ(adapter.last.texturesCreated, 2);
 
     Scratch none("d3dtester-formats-none");
     FakeAdapter bare;

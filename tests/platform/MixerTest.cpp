@@ -205,7 +205,7 @@ TEST(MusicChannel, SampleChannelVolumeLoopPauseAndRestart)
 TEST(MusicChannel, OggStreamPlaysToItsEndOrLoops)
 {
     const std::string path = TempPath("stream.ogg");
-    ASSERT_TRUE(fixtures::WriteOgg(path, fixtures::Sine(22050, 2, 22050, 440, 12000), 2, 22050));
+    ASSERT_TRUE(fixtures::CopyTone(path, {22050, 2, 22050, 440, 12000, "ogg"}));
     auto mixer = plat::Mixer::CreateOffline();
     EXPECT_FALSE(plat::OpenOggStream(mixer, TempPath("missing.ogg")));
     auto channel = plat::OpenOggStream(mixer, path);

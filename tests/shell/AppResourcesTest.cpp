@@ -101,10 +101,8 @@ struct AppFixture {
         WritePng("fonts/glyphs.png", 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF));
         WritePng("fonts/legacy.png", 12, 6, std::vector<uint32_t>(72, 0xFFFFFFFF));
         folder.Write("sounds/.keep", "");
-        EXPECT_TRUE(fixtures::WriteOgg(folder.Path("sounds/click.ogg"),
-                                       fixtures::Sine(4410, 1, 44100, 440, 8000), 1, 44100));
-        EXPECT_TRUE(fixtures::WriteOgg(folder.Path("sounds/tune.ogg"),
-                                       fixtures::Sine(8820, 1, 44100, 220, 8000), 1, 44100));
+        EXPECT_TRUE(fixtures::CopyTone(folder.Path("sounds/click.ogg"), {4410, 1, 44100, 440, 8000, "ogg"}));
+        EXPECT_TRUE(fixtures::CopyTone(folder.Path("sounds/tune.ogg"), {8820, 1, 44100, 220, 8000, "ogg"}));
 
         app.mProductName = "ResourceManagerAppTest";
         app.mLogicalWidth = app.mGameWindowWidth = 320;

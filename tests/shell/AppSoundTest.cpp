@@ -78,7 +78,7 @@ TEST(AppSound, AnEffectAndATuneReachTheDeviceAndMutingSilencesBoth)
 
     // A tenth of a second at a constant level, and a second of a 440 Hz tune.
     WriteWav(root + "/click.wav", std::vector<int16_t>(4410, 3000));
-    ASSERT_TRUE(fixtures::WriteOgg(root + "/tune.ogg", fixtures::Sine(44100, 1, 44100, 440, 8000), 1, 44100));
+    ASSERT_TRUE(fixtures::CopyTone(root + "/tune.ogg", {44100, 1, 44100, 440, 8000, "ogg"}));
 
     uintmax_t mutedAt = 0;
     {

@@ -20,6 +20,14 @@
 
 using namespace Lumo;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TORVANEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TORVANEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace {
 
 std::string ReadFile(const std::string& path)
@@ -112,6 +120,10 @@ TEST(CrashText, TheFormPostsEveryFieldAndCountsTheClosingBoundary)
 
 TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
 {
+#ifdef TORVANEL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer takes the fault signal first and ends the child with its "
+                    "own report, so the crash catcher never runs";
+#endif
     const std::string demoPath = folder + "recorded.dmo";
     const pid_t child = fork();
     ASSERT_GE(child, 0);
