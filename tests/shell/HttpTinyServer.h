@@ -6,14 +6,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
 // Serves one connection on 127.0.0.1: reads the request head, sends the canned response
-// (unless it is to stay silent) and closes. Every wait is bounded, so it stops by itself.
+// (unless it is to stay silent; a held response waits for Release) and closes. Every wait is
+// bounded, so it stops by itself.
 class TinyServer {
 public:
-    explicit TinyServer(std::string response, bool silent = false) : mResponse(std::move(response)), mSilent(silent)
+    enum Mode { kAnswer, kSilent, kHeld };
+    explicit TinyServer(std::string response, Mode mode = kAnswer) : mResponse(std::move(response)), mMode(mode)
     {
         mListener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -31,6 +34,7 @@ public:
         mThread.join();
         close(mListener);
     }
+    void Release() { mReleased = true; }
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
     const std::string& Received() { return mReceived; }
 
@@ -63,7 +67,9 @@ private:
                 break;
             mReceived.append(buffer, static_cast<size_t>(n));
         }
-        if (mSilent) {
+        for (int waited = 0; mMode == kHeld && !mReleased && waited < 10000; ++waited)
+            usleep(1000);
+        if (mMode == kSilent) {
             // Until the client gives up (or 5 s pass).
             while (Readable(client, 5000) && recv(client, buffer, sizeof(buffer), 0) > 0) {
             }
@@ -74,7 +80,8 @@ private:
     }
 
     std::string mResponse;
-    bool mSilent;
+    Mode mMode;
+    std::atomic<bool> mReleased{false};
     int mListener = -1;
     int mPort = 0;
     std::string mReceived;

@@ -96,7 +96,7 @@ TEST(HttpTransfer, TheRequestIsSentAsGiven)
 
 TEST(HttpTransfer, AbortEndsARunningTransfer)
 {
-    TinyServer server("", true);
+    TinyServer server("", TinyServer::kSilent);
     HTTPTransfer transfer;
     transfer.StartRequest(server.Url(), "GET / HTTP/1.0\r\n\r\n");
     plat::SleepMs(100);
@@ -131,9 +131,14 @@ TEST(HttpTransfer, ResultsAreRecordedAndPlayedBackWithoutTheNetwork)
     app.mDemoRecording = true;
     int32_t id = 0;
     {
-        TinyServer server("HTTP/1.0 200 OK\r\n\r\nrecorded body");
+        // The answer is held until the main thread has seen the transfer running.
+        TinyServer server("HTTP/1.0 200 OK\r\n\r\nrecorded body", TinyServer::kHeld);
         HTTPTransfer transfer;
-        EXPECT_EQ(RunToEnd(transfer, server.Url()), HTTPTransfer::RESULT_DONE);
+        transfer.StartRequest(server.Url(), "GET / HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_EQ(transfer.GetResult(), HTTPTransfer::RESULT_RUNNING);
+        server.Release();
+        transfer.WaitForEnd();
+        EXPECT_EQ(transfer.GetResult(), HTTPTransfer::RESULT_DONE);
         id = transfer.TransferId();
     }
     // Each change of the result was recorded: running without a body, then done with it.
