@@ -32,8 +32,10 @@ static void BM_Mix32VoicesAnd2Streams(benchmark::State& state)
     std::vector<std::unique_ptr<plat::MusicChannel>> streams;
     for (int i = 0; i < 2; ++i) {
         const std::string path = dir + "/tune" + std::to_string(i) + ".ogg";
-        fixtures::WriteOgg(path, fixtures::Sine(44100 * 2, 2, 44100, 220.0 * (i + 1), 8000), 2,
-                           44100);
+        if (!fixtures::CopyTone(path, {44100 * 2, 2, 44100, 220 * (i + 1), 8000, "ogg"})) {
+            state.SkipWithError("cannot copy the Ogg fixture");
+            return;
+        }
         auto stream = plat::OpenOggStream(mixer, path);
         if (!stream) {
             state.SkipWithError("cannot open the Ogg fixture");

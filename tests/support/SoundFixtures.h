@@ -40,6 +40,9 @@ inline constexpr Tone kTones[] = {
     {11025, 1, 44100, 441, 10000, "mp3"},
     {4000, 1, 44100, 441, 9000, "mp3"},
     {4410, 2, 44100, 441, 8000, "mp3"},
+    // The mixing benchmark's two streams.
+    {88200, 2, 44100, 220, 8000, "ogg"},
+    {88200, 2, 44100, 440, 8000, "ogg"},
 };
 
 inline std::string ToneFileName(const Tone& t)
