@@ -1,4 +1,6 @@
 // A run recorded with -record plays back with -play to the same update count.
+#include "system/GameFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -22,9 +24,11 @@ protected:
         folder = std::string(TORVANEL_TEST_TMP) + "/system-demo-record-play";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        systemtest::LinkGameContent(folder);
     }
 
-    // Runs the program with the option for about ms, then ends its session; the debug log.
+    // Runs the program with the option until it has loaded its resource groups and about
+    // ms more, then ends its session; the debug log.
     std::string Run(const char* option, int ms)
     {
         const std::string log = folder + "/" + (option + 1) + ".log";
@@ -38,6 +42,9 @@ protected:
             execl(kGame.c_str(), kGame.c_str(), option, static_cast<char*>(nullptr));
             _exit(103);
         }
+        for (int waited = 0; waited < 60000 && Read(log).find("Resource Loading Time") == std::string::npos;
+             waited += 20)
+            usleep(20000);
         usleep(useconds_t(ms) * 1000);
         kill(pid, SIGTERM);
         int status = 0;
@@ -47,7 +54,12 @@ protected:
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        std::ifstream in(log);
+        return Read(log);
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

@@ -1,4 +1,6 @@
 // Whole-program runs under SDL's offscreen video driver.
+#include "system/GameFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -8,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@ protected:
                  testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        systemtest::LinkGameContent(folder);
     }
 
     // Starts the program with its own data folders; its debug output goes to logName.
@@ -69,6 +71,23 @@ protected:
         return text.str();
     }
 
+    // User and system time the running process has used so far.
+    static double CpuSeconds(pid_t pid)
+    {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Fields after the command name, which ends with the last ')': state is field 3,
+        // utime 14 and stime 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        unsigned long long utime = 0, stime = 0;
+        for (int n = 3; n <= 15 && fields >> field; ++n) {
+            if (n == 14) utime = std::stoull(field);
+            if (n == 15) stime = std::stoull(field);
+        }
+        return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    }
+
     std::string folder;
 };
 
@@ -76,11 +95,15 @@ protected:
 
 TEST_F(ProgramRun, RunsIdleCheaplyAndShutsDownCleanlyWhenTheSessionEnds)
 {
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
     const pid_t pid = Start("first.log");
     ASSERT_GT(pid, 0);
+    // The game loads its resource groups first; the idle run starts when they are in.
+    for (int i = 0; i < 3000 && Log("first.log").find("Resource Loading Time") == std::string::npos; ++i)
+        usleep(20000);
+    ASSERT_NE(Log("first.log").find("Resource Loading Time"), std::string::npos);
+    const double before = CpuSeconds(pid);
     usleep(2000000);
+    const double cpu = CpuSeconds(pid) - before;
 
     // A second copy ends at once and asks the first to come to the front.
     const pid_t second = Start("second.log");
@@ -92,15 +115,7 @@ TEST_F(ProgramRun, RunsIdleCheaplyAndShutsDownCleanlyWhenTheSessionEnds)
     EXPECT_NE(log.find("Update Count  = "), std::string::npos) << log;
     EXPECT_EQ(Log("second.log").find("Update Count"), std::string::npos);
 
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const double cpu = double(after.ru_utime.tv_sec - before.ru_utime.tv_sec + after.ru_stime.tv_sec -
-                              before.ru_stime.tv_sec) +
-                       double(after.ru_utime.tv_usec - before.ru_utime.tv_usec + after.ru_stime.tv_usec -
-                              before.ru_stime.tv_usec) /
-                           1e6;
-    // Mostly start-up (the software renderer's set-up); an idle loop that spun would use
-    // the whole two seconds.
+    // The title's pages only; an idle loop that spun would use the whole two seconds.
     RecordProperty("cpu_seconds", std::to_string(cpu));
     EXPECT_LT(cpu, 1.0);
 }
