@@ -445,3 +445,44 @@ TEST(GameAppShipLoading, ThePauseHandshakeHoldsTheLoaderBetweenShipGroups)
     held.join();
     EXPECT_EQ(app.mShipLoadPause, kShipLoadPaused);
 }
+
+TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    WidgetManager* manager = app.GetWidgetManager();
+    const auto startBoard = [&] {
+        app.StartGame(0);
+        app.mBoard = new Board;
+        manager->AddWidget(app.mBoard);
+        app.SwapTheMusic(kTuneGame);
+        app.FlushDeferredDeletes();
+    };
+
+    // Back to a plain menu and its tune.
+    startBoard();
+    Board* board = app.mBoard;
+    app.QuitToMenu();
+    EXPECT_EQ(app.mBoard, nullptr);
+    EXPECT_EQ(CountInTree(app, board), 0);
+    ASSERT_NE(app.mMenu, nullptr);
+    EXPECT_EQ(CountInTree(app, app.mMenu), 1);
+    EXPECT_EQ(manager->mFocusWidget, app.mMenu);
+    EXPECT_EQ(app.mCurrentTune, kTuneMenu);
+    EXPECT_FALSE(app.mLoadFailed);
+    app.FlushDeferredDeletes();
+
+    // The menu's images cannot be read again: the board, whose images were let go, is
+    // already out of the tree when the failure is reported.
+    startBoard();
+    board = app.mBoard;
+    ResourceManager* resources = app.GetResourceManager();
+    resources->SetAllowMissingImages(false);
+    resources->SetLoadPathPrefix(folder.string() + "/nowhere/");
+    app.QuitToMenu();
+    resources->SetLoadPathPrefix("");
+    EXPECT_TRUE(app.mLoadFailed);
+    EXPECT_EQ(app.mBoard, nullptr);
+    EXPECT_EQ(CountInTree(app, board), 0);
+    EXPECT_EQ(app.mMenu, nullptr);
+}
