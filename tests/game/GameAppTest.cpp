@@ -7,6 +7,7 @@
 #include "audio/DSoundManager.h"
 #include "board/Board.h"
 #include "catalogue/ResourceIds.h"
+#include "game/PlayerProfile.h"
 #include "platform/Clock.h"
 #include "platform/Mixer.h"
 #include "platform/Window.h"
@@ -485,4 +486,19 @@ TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_EQ(CountInTree(app, board), 0);
     EXPECT_EQ(app.mMenu, nullptr);
+}
+
+TEST_F(GameAppRun, AltEnterSwitchesTheScreenModeAndThePlayersProfileRemembersIt)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    ASSERT_NE(app.mProfile, nullptr);
+    ASSERT_NE(app.MainWindow(), nullptr);
+    for (const bool windowedAfter : {false, true}) {
+        app.WindowProc({app.MainWindow()->Id(), plat::WM_SYSKEYDOWN, plat::VK_RETURN, 1});
+        app.HandleQueuedMessages(false);
+        EXPECT_EQ(app.mIsWindowed, windowedAfter);
+        EXPECT_EQ(app.mProfile->mFullScreen, !windowedAfter);
+    }
 }
