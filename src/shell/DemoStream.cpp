@@ -225,11 +225,21 @@ bool DemoStream::HasMoreCommands() const
            mDemoData.GetDataBitSize() - mDemoData.GetReadBitPos() >= kSmallestCommandBits;
 }
 
+bool DemoStream::IsSyncRecord(uint32_t code)
+{
+    return code == kDemoRegistryRead || code == kDemoRegistryWrite || code == kDemoFileRead ||
+           code == kDemoHttpResult || code == kDemoSyncBuffer;
+}
+
 bool DemoStream::NextDueCommand(uint32_t updateCount, DemoCommand& command)
 {
     if (mLastDemoUpdateCount != static_cast<int32_t>(updateCount) || !HasMoreCommands())
         return false;
     if (!ReadDemoCommandHeader(updateCount))
+        return false;
+    // A synchronised result (the settings written at exit, say) is no input: it waits,
+    // unread, for the operation that replays it.
+    if (!mDemoShortCommand && IsSyncRecord(mDemoCmdCode))
         return false;
     mDemoNeedHeader = true;
     ReadPayload(command);

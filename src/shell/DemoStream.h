@@ -113,8 +113,10 @@ public:
     // Whether a whole command can still be read (the last byte's padding is not one).
     bool HasMoreCommands() const;
     // The next asynchronous command when it is due now: the header is consumed and the
-    // payload decoded. False when nothing is due or the stream is exhausted.
+    // payload decoded. False when nothing is due, the stream is exhausted or the due record
+    // is a synchronised result.
     bool NextDueCommand(uint32_t updateCount, DemoCommand& command);
+    static bool IsSyncRecord(uint32_t code);
 
     // Synchronised results read back at the point where the recording run wrote them,
     // whatever the pending command's code.

@@ -368,3 +368,29 @@ TEST_F(DemoFileTest, BrokenFilesAreRefusedWithTheirMessages)
 }
 
 }  // namespace
+
+TEST(DemoStreamSync, ADueSynchronisedResultIsLeftForItsOperation)
+{
+    // The settings written at exit follow the last update's input in the stream.
+    DemoStream demo;
+    demo.RecordKey(9, true, 0x41);
+    demo.RecordRegistryWrite(9, true);
+    demo.RecordRegistryWrite(9, false);
+    demo.RecordIdle(9);
+
+    DemoStream playback = PlaybackOf(demo);
+    DemoCommand command;
+    for (uint32_t update = 0; update < 9; ++update)
+        EXPECT_FALSE(playback.NextDueCommand(update, command));
+    ASSERT_TRUE(playback.NextDueCommand(9, command));
+    EXPECT_EQ(command.code, Lumo::kDemoKeyDown);
+    // The write results are no input: the loop stands at the last update until the writes
+    // take them, in order.
+    EXPECT_FALSE(playback.NextDueCommand(9, command));
+    EXPECT_EQ(playback.mLastDemoUpdateCount, 9);
+    EXPECT_TRUE(playback.ReplayRegistryWrite(9));
+    EXPECT_FALSE(playback.ReplayRegistryWrite(9));
+    ASSERT_TRUE(playback.NextDueCommand(9, command));
+    EXPECT_EQ(command.code, Lumo::kDemoIdle);
+    EXPECT_EQ(playback.mLastDemoUpdateCount, 9);
+}

@@ -1,5 +1,6 @@
 // A run recorded with -record plays back with -play to the same update count.
 #include "support/ProgramProcess.h"
+#include "system/GameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@ protected:
         folder = std::string(TORVANEL_TEST_TMP) + "/system-demo-record-play";
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        systemtest::LinkGameContent(folder);
     }
 
     // Runs the program with the option for the given seconds once it has loaded, then ends

@@ -1,5 +1,6 @@
 // Whole-program runs under SDL's offscreen video driver, and one without any display.
 #include "support/ProgramProcess.h"
+#include "system/GameFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
                  testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        systemtest::LinkGameContent(folder);
     }
 
     // The program with its own data folders; its debug output goes to log.

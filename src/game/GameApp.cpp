@@ -1,0 +1,250 @@
+#include "game/GameApp.h"
+
+#include "base/CommonUtils.h"
+#include "base/GameLog.h"
+#include "board/Board.h"
+#include "board/MissionTable.h"
+#include "catalogue/GroupBinders.h"
+#include "game/GameStaticData.h"
+#include "game/Localization.h"
+#include "game/PlayerProfile.h"
+#include "platform/DebugLog.h"
+#include "platform/Window.h"
+#include "resources/ImageLib.h"
+#include "resources/ResourceManager.h"
+#include "screens/Menu.h"
+#include "screens/TitleScreen.h"
+#include "widgets/WidgetManager.h"
+
+#include <cmath>
+
+namespace Lumo {
+
+GameApp* gGameApp = nullptr;
+int gMaxAppWindowWidth = 0;
+int gMaxAppWindowHeight = 0;
+int gAppWindowWidth = 0;
+int gAppWindowHeight = 0;
+int gActualWindowWidth = 0;
+int gActualWindowHeight = 0;
+const char* gRankNames[12] = {};
+const char* gRankNamesShort[12] = {};
+
+namespace {
+
+constexpr float kWideRatio = 16.0f / 9.0f;
+
+constexpr int kRankTextIds[12] = {59, 60, 62, 64, 66, 68, 70, 72, 74, 76, 78, 80};
+constexpr int kShortRankTextIds[12] = {59, 60, 82, 64, 83, 84, 85, 72, 74, 76, 78, 80};
+
+}  // namespace
+
+WindowSizes FitWindowSizes(const WindowFitInput& in, bool windowed, const WindowSizes& previous)
+{
+    WindowSizes out = previous;
+    if (windowed) {
+        out.maxWidth = in.workRight - 2 * in.sizingFrameWidth + 1;
+        out.maxHeight = in.workBottom - in.captionHeight - in.sizingFrameHeight - 7;
+        plat::DebugOutput(FormatString("Windowed (GameApp) max_app_window_height[%d]\n", out.maxHeight));
+        if (float(in.workRight) / float(in.workBottom) > kWideRatio) {
+            out.actualWidth = int(float(in.workBottom) * kWideRatio);
+            out.actualHeight = in.workBottom;
+        } else {
+            out.actualWidth = in.workRight;
+            out.actualHeight = int(std::ceil(float(in.workRight) / kWideRatio));
+        }
+    } else {
+        out.maxWidth = in.workRight;
+        out.maxHeight = in.workBottom;
+        plat::DebugOutput(FormatString("Full screen (GameApp) max_app_window_height[%d]\n", out.maxHeight));
+    }
+    // An area of exactly 16:9 is its own 16:9 area: the first rule takes it.
+    const float ratio = float(out.maxWidth) / float(out.maxHeight);
+    if (ratio >= kWideRatio) {
+        out.appWidth = int(float(out.maxHeight) * kWideRatio);
+        out.appHeight = out.maxHeight;
+    } else {
+        out.appWidth = out.maxWidth;
+        out.appHeight = windowed ? int(float(out.maxWidth) / kWideRatio)
+                                 : int(float(out.maxWidth) / kWideRatio + 0.5f);
+    }
+    if (!windowed) {
+        out.actualWidth = out.appWidth;
+        out.actualHeight = out.appHeight;
+    }
+    return out;
+}
+
+GameApp::GameApp()
+{
+    GameLogWrite("GameApp::GameApp() {");
+    gGameApp = this;
+    mIsWindowed = false;
+    // The settings key is the product's; the single-copy names and the title are the game's.
+    mRegistryKey = "Saltmere 3";
+    mProductName = Localization::GetString(47);
+    mTitle = Localization::GetString(48);
+    mMusicVolume = 0.85;
+    mEffectsVolume = 0.35;
+    mColorDepth = 32;
+    mVsyncPacing = true;
+    mGameWindowWidth = gGameWidth;
+    mGameWindowHeight = gGameHeight;
+    // The capability test runs at start-up and switches the 3-D route on when it passes;
+    // any renderer with a few megabytes to spare does.
+    mWant3DTest = true;
+    mAutoEnable3D = true;
+    mMinVidMemory = 16;
+    mRecVidMemory = 32;
+    InitLevelTable();
+    GameLogWrite("GameApp::GameApp() }");
+}
+
+GameApp::~GameApp()
+{
+    mWantCursorClip = false;
+    mCursorClipApplied = false;
+    if (mBoard) {
+        mWidgetManager->RemoveWidget(mBoard);
+        delete mBoard;
+        mBoard = nullptr;
+    }
+    gGameApp = nullptr;
+    mProfile.reset();
+    if (mTitleScreen) {
+        if (mWidgetManager) mWidgetManager->RemoveWidget(mTitleScreen);
+        delete mTitleScreen;
+        mTitleScreen = nullptr;
+    }
+    // The menu leaves the tree (queueing its boxes for deletion) as it is deleted.
+    delete mMenu;
+    WaitForLoadingThread();
+    mResourceManager->UnloadGroup("TitleScreen");
+    mResourceManager->UnloadGroup("Game");
+}
+
+void GameApp::InitLevelTable()
+{
+    for (int level = 0; level < kCareerMissions; ++level) gMissionTable[size_t(level)].mTorpedoSupply = 100000;
+}
+
+void GameApp::FitWindow()
+{
+    const plat::WorkArea work = plat::DesktopWorkArea();
+    WindowFitInput input;
+    input.workRight = work.x + work.width;
+    input.workBottom = work.y + work.height;
+    if (input.workRight <= 0 || input.workBottom <= 0) {
+        input.workRight = gGameWidth;
+        input.workBottom = gGameHeight;
+    }
+    if (mMainWindow) {
+        const plat::FrameMetrics frame = mMainWindow->Frame();
+        input.captionHeight = frame.caption;
+        input.sizingFrameWidth = frame.frameX;
+        input.sizingFrameHeight = frame.frameY;
+    }
+    const WindowSizes previous{gMaxAppWindowWidth, gMaxAppWindowHeight, gAppWindowWidth,
+                               gAppWindowHeight,   gActualWindowWidth,  gActualWindowHeight};
+    const WindowSizes sizes = FitWindowSizes(input, mIsWindowed, previous);
+    gMaxAppWindowWidth = sizes.maxWidth;
+    gMaxAppWindowHeight = sizes.maxHeight;
+    gAppWindowWidth = sizes.appWidth;
+    gAppWindowHeight = sizes.appHeight;
+    gActualWindowWidth = sizes.actualWidth;
+    gActualWindowHeight = sizes.actualHeight;
+}
+
+bool GameApp::LoadStartupGroup(const std::string& group, bool (*binder)(ResourceManager*))
+{
+    if (mResourceManager->LoadGroup(group) && binder(mResourceManager.get())) return true;
+    mLoadFailed = true;
+    ReportResourceError(true);
+    return false;
+}
+
+void GameApp::Init()
+{
+    FitWindow();
+    LumoAppBase::Init();
+    if (mShutdown || !mInitDone) return;
+
+    mProfile = std::make_unique<PlayerProfile>();
+    if (mProfile->mLoaded) {
+        mMusicVolume = mProfile->mMusicVolume;
+        mEffectsVolume = mProfile->mSfxVolume;
+        mIsWindowed = !mProfile->mFullScreen;
+    }
+    mShootWithSpaceBar = false;
+    ImageLib::LoadJ2KLibrary();
+
+    for (int row = 0; row < 10; ++row) gTopTenDefaults[row].name = Localization::GetString(49 + row);
+    for (int rank = 0; rank < 12; ++rank) {
+        gRankNames[rank] = Localization::GetCString(kRankTextIds[rank]);
+        gRankNamesShort[rank] = Localization::GetCString(kShortRankTextIds[rank]);
+    }
+
+    LoadResourceManifest();
+    plat::DebugOutput("Loading Common resource section\n");
+    if (!LoadStartupGroup("Common", BindCommonResources)) return;
+    plat::DebugOutput("Loading Fonts resource section\n");
+    if (!LoadStartupGroup("RussianFonts", BindRussianFontsResources)) return;
+    plat::DebugOutput("Done loading fonts.\nLoading TitleScreen resources...\n");
+    mResourceManager->SetAllowMissingImages(true);
+    const bool titleLoaded = LoadStartupGroup("TitleScreen", BindTitleScreenResources);
+    mResourceManager->SetAllowMissingImages(false);
+    if (!titleLoaded) return;
+    plat::DebugOutput("Done loading TitleScreen resource block\n");
+
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, gGameWidth, gGameHeight);
+    mWidgetManager->AddWidget(mTitleScreen);
+    mLoadTaskTotal = mResourceManager->CountGroupResources("Game");
+}
+
+void GameApp::LoadSettingsFromRegistry()
+{
+    LumoAppBase::LoadSettingsFromRegistry();
+    int32_t value = 0;
+    if (ReadRegInt("ShootWithSpaceBar", value)) mShootWithSpaceBar = value == 1;
+    else WriteRegInt("ShootWithSpaceBar", mShootWithSpaceBar ? 1 : 0);
+}
+
+void GameApp::SaveSettingsToRegistry()
+{
+    LumoAppBase::SaveSettingsToRegistry();
+    WriteRegInt("ShootWithSpaceBar", mShootWithSpaceBar ? 1 : 0);
+}
+
+void GameApp::ShutdownHook()
+{
+    ImageLib::FreeJ2KLibrary();
+    mWantCursorClip = false;
+    mCursorClipApplied = false;
+}
+
+int GameApp::AskExitConfirmation(const std::string& header, const std::string& text)
+{
+    mWantCursorClip = false;
+    mCursorClipApplied = false;
+    if (mBoard) mBoard->SetDialogWindowActive(true);
+    const int answer = LumoAppBase::AskExitConfirmation(header, text);
+    if (mBoard && answer == 1001) {
+        mBoard->SetDialogWindowActive(false);
+        mWantCursorClip = true;
+    }
+    return answer;
+}
+
+void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
+{
+    LumoAppBase::SwitchScreenMode(wantWindowed, is3D, force);
+    plat::DebugOutput(FormatString("SwitchScreenMode done. Windowed[%d]\n", int(wantWindowed)));
+    // The player's profile remembers the mode the player chose last.
+    if (mProfile && mProfile->mFullScreen == mIsWindowed) {
+        mProfile->mFullScreen = !mIsWindowed;
+        if (mProfile->mLoaded) mProfile->Save();
+    }
+}
+
+}  // namespace Lumo

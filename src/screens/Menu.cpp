@@ -1,0 +1,164 @@
+#include "screens/Menu.h"
+
+#include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
+#include "game/Localization.h"
+#include "game/PlayerProfile.h"
+#include "game/ShortcutFile.h"
+#include "graphics/Graphics.h"
+#include "graphics/Image.h"
+#include "screens/MenuBox.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+namespace Lumo {
+
+namespace {
+
+constexpr int kNewCareerDialog = 15;
+
+int ImageWidth(Image* image) { return image ? image->GetWidth() : 0; }
+int ImageHeight(Image* image) { return image ? image->GetHeight() : 0; }
+
+}  // namespace
+
+Menu::Menu(GameApp* app, bool, bool autoStart)
+    : mApp(app), mMenuBox(new MenuBox(this)), mAutoStart(autoStart), mLogoButton(new ButtonWidget(kLogoButtonId, this))
+{
+    mMenuBox->SetName("MenuBox");
+    if (mAutoStart) {
+        mMenuBox->SetVisible(false);
+        mMenuBox->SetDisabled(true);
+        mLogoButton->SetVisible(false);
+    }
+    app->SelectCursor(0);
+}
+
+Menu::~Menu()
+{
+    if (mApp->GetWidgetManager()) mApp->GetWidgetManager()->RemoveWidget(this);
+    if (mApp->mMenu == this) mApp->mMenu = nullptr;
+    // Never attached: the box and the button were never handed to the deferred deletion.
+    delete mMenuBox;
+    delete mLogoButton;
+}
+
+void Menu::CreateEntries()
+{
+    mLogoShown = IMAGE_OPTIONAL_PELLORAN_LOGO_PASSIVE && IMAGE_OPTIONAL_PELLORAN_LOGO_MOUSE_OVER;
+    if (mLogoShown) {
+        mLogoButton->mButtonImage = IMAGE_OPTIONAL_PELLORAN_LOGO_PASSIVE;
+        mLogoButton->mOverImage = IMAGE_OPTIONAL_PELLORAN_LOGO_MOUSE_OVER;
+        mLogoButton->mDownImage = IMAGE_OPTIONAL_PELLORAN_LOGO_MOUSE_OVER;
+    } else {
+        mLogoButton->SetVisible(false);
+        mLogoButton->SetDisabled(true);
+    }
+    mMenuBox->CreateLinks();
+}
+
+void Menu::OnAttached(WidgetManager* manager)
+{
+    Widget::OnAttached(manager);
+    const int width = gGameWidth, height = gGameHeight;
+
+    mMenuBox->mImage = IMAGE_MENU_BOX_BACK;
+    const int boxWidth = ImageWidth(mMenuBox->mImage);
+    mMenuBox->Resize(width - boxWidth - boxWidth / 3, mMenuBoxY, boxWidth, ImageHeight(mMenuBox->mImage));
+    if (!mAutoStart) {
+        mMenuBox->SetVisible(true);
+        mMenuBox->SetDisabled(false);
+    }
+    manager->AddWidget(mMenuBox);
+
+    if (mLogoShown && !mAutoStart) {
+        Image* face = mLogoButton->mButtonImage;
+        mLogoButton->Resize(width / 3 - 164, 2 * (height / 3) - 251, ImageWidth(face), ImageHeight(face));
+        mLogoButton->SetVisible(true);
+        mLogoButton->SetDisabled(false);
+    }
+    manager->AddWidget(mLogoButton);
+}
+
+void Menu::OnDetached(WidgetManager* manager)
+{
+    Widget::OnDetached(manager);
+    for (Widget* child : {static_cast<Widget*>(mMenuBox), static_cast<Widget*>(mLogoButton)}) {
+        if (!child) continue;
+        manager->RemoveWidget(child);
+        mApp->DeferWidgetDelete(child);
+    }
+    mMenuBox = nullptr;
+    mLogoButton = nullptr;
+}
+
+void Menu::Update()
+{
+    Widget::Update();
+    MarkDirty();
+    if (mNewCareerRequested) {
+        mNewCareerRequested = false;
+        mApp->mProfile->mRank = 0;
+        mApp->mProfile->Save();
+        LaunchAction(kCareer);
+    } else if (mAutoStart && !mApp->mBoard) {
+        LaunchAction(kCareer);
+        mAutoStart = false;
+    }
+}
+
+void Menu::Draw(Graphics* g)
+{
+    if (mAutoStart) return;
+    g->DrawImage(IMAGE_MENU_BACK, 0, 0);
+    if (IMAGE_COPYRIGHT)
+        g->DrawImage(IMAGE_COPYRIGHT, gGameWidth / 2 - IMAGE_COPYRIGHT->GetWidth() / 2,
+                     gGameHeight - IMAGE_COPYRIGHT->GetHeight() - 15);
+}
+
+void Menu::MouseMove(int, int) { MarkDirty(); }
+void Menu::MouseDrag(int, int) { MarkDirty(); }
+
+void Menu::OnButtonReleased(int id)
+{
+    if (id != kLogoButtonId) return;
+    const std::string address = ShortcutAddress("website.url");
+    if (!address.empty()) mApp->OpenWebAddress(address, false);
+}
+
+void Menu::TransitionDone(int) { StartGame(); }
+
+void Menu::LaunchAction(int item)
+{
+    switch (item) {
+    case kCareer:
+        if (mApp->mProfile->mRank == kTopRank) {
+            mApp->ShowDialog(kNewCareerDialog, true, Localization::GetString(129), Localization::GetString(128), "",
+                             Dialog::BUTTONS_YES_NO);
+            mNewCareerRequested = false;
+            break;
+        }
+        mApp->mQuickGame = false;
+        // Without auto-start the career map opens here, once it can be built.
+        if (mAutoStart) StartGame();
+        break;
+    case kQuickGame:
+        mApp->mQuickGame = true;
+        StartGame();
+        mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
+        break;
+    case kQuit: mApp->StartGame(4); break;
+    // The options and credits dialogs open here, once they can be built.
+    default: break;
+    }
+}
+
+void Menu::StartGame() { mApp->StartGame(0); }
+
+void Menu::RegainFocus()
+{
+    if (mApp && mApp->GetWidgetManager()) mApp->GetWidgetManager()->SetFocus(this);
+}
+
+}  // namespace Lumo

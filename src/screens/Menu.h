@@ -1,0 +1,47 @@
+// The game's main menu: the background, the box of menu links and the publisher's logo
+// button. It launches what the player can do from the menu.
+#pragma once
+#include "screens/TransitionCallback.h"
+#include "widgets/ButtonListener.h"
+#include "widgets/Widget.h"
+
+namespace Lumo {
+
+class ButtonWidget;
+class GameApp;
+class MenuBox;
+
+class Menu : public Widget, public ButtonListener, public TransitionCallback {
+public:
+    enum Item { kCareer = 0, kOptions = 1, kQuickGame = 2, kCredits = 3, kQuit = 4 };
+    static constexpr int kLogoButtonId = 33;
+
+    // autoStart: start the next career mission at the first update after the old board is
+    // gone, showing nothing.
+    Menu(GameApp* app, bool fadeIn, bool autoStart);
+    ~Menu() override;
+
+    void CreateEntries();
+    void OnAttached(WidgetManager* manager) override;
+    void OnDetached(WidgetManager* manager) override;
+    void Update() override;
+    void Draw(Graphics* g) override;
+    void MouseMove(int x, int y) override;
+    void MouseDrag(int x, int y) override;
+    void OnButtonReleased(int id) override;
+    void TransitionDone(int) override;
+
+    void LaunchAction(int item);
+    void StartGame();
+    void RegainFocus();
+
+    GameApp* mApp;
+    MenuBox* mMenuBox;
+    bool mNewCareerRequested = false;
+    bool mAutoStart;
+    int mMenuBoxY = 80;
+    ButtonWidget* mLogoButton;
+    bool mLogoShown = false;
+};
+
+}  // namespace Lumo

@@ -1,0 +1,128 @@
+#include "screens/MenuBox.h"
+
+#include "base/CommonUtils.h"
+#include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
+#include "graphics/Font.h"
+#include "graphics/Graphics.h"
+#include "platform/DebugLog.h"
+#include "screens/Menu.h"
+#include "screens/MenuLink.h"
+#include "widgets/WidgetManager.h"
+
+namespace Lumo {
+
+namespace {
+
+struct LinkRow {
+    int mTextId;
+    int mItem;  // of Menu::LaunchAction
+    int mRow;   // from the top, 1 to 5
+};
+
+// By button id - 1.
+constexpr LinkRow kLinkRows[5] = {
+    {130, Menu::kCareer, 1},   // Career
+    {124, Menu::kQuickGame, 2},  // Quick Game
+    {17, Menu::kOptions, 4},   // Options
+    {6, Menu::kCredits, 3},    // Credits
+    {4, Menu::kQuit, 5},       // Quit
+};
+
+// The order the links are created in, and added to the tree in.
+constexpr int kCreateOrder[5] = {5, 3, 2, 4, 1};
+constexpr int kAttachOrder[5] = {5, 4, 2, 3, 1};
+
+constexpr int kRowSpacing = 50;
+
+}  // namespace
+
+MenuBox::MenuBox(Menu* menu) : mMenu(menu) {}
+
+void MenuBox::CreateLinks()
+{
+    for (int id : kCreateOrder) mLinks[size_t(id - 1)] = new MenuLink(id, this, kLinkRows[id - 1].mTextId);
+}
+
+void MenuBox::OnAttached(WidgetManager* manager)
+{
+    AnimatedWidget::OnAttached(manager);
+    Moved();
+    for (int id : kAttachOrder) {
+        MenuLink* link = mLinks[size_t(id - 1)];
+        if (!link) continue;
+        link->mDoFinger = true;
+        link->SetVisible(true);
+        link->SetDisabled(false);
+        manager->AddWidget(link);
+    }
+}
+
+void MenuBox::OnDetached(WidgetManager* manager)
+{
+    plat::DebugOutput(FormatString("MenuBox widget is %p\n", static_cast<void*>(this)));
+    AnimatedWidget::OnDetached(manager);
+    for (MenuLink*& link : mLinks) {
+        if (!link) continue;
+        manager->RemoveWidget(link);
+        if (gGameApp) gGameApp->DeferWidgetDelete(link);
+        link = nullptr;
+    }
+}
+
+void MenuBox::Moved()
+{
+    const int offset = -int(kRowSpacing * 1.2);
+    Font* font = FONT_MAINMENU;
+    const int height = font ? font->GetHeight() : 0;
+    for (size_t i = 0; i < mLinks.size(); ++i) {
+        MenuLink* link = mLinks[i];
+        if (!link) continue;
+        const int width = font ? font->TextWidth(link->mLabel) : 0;
+        link->Resize(mX + mWidth / 2 - width / 2, mY + height + kRowSpacing * kLinkRows[i].mRow + offset, width,
+                     height + 4);
+    }
+}
+
+void MenuBox::Arrived()
+{
+    SetDisabled(false);
+    for (MenuLink* link : mLinks)
+        if (link) link->SetDisabled(false);
+}
+
+void MenuBox::SetVisible(bool visible)
+{
+    AnimatedWidget::SetVisible(visible);
+    for (MenuLink* link : mLinks)
+        if (link) link->SetVisible(visible);
+}
+
+void MenuBox::SetDisabled(bool disabled)
+{
+    AnimatedWidget::SetDisabled(disabled);
+    for (MenuLink* link : mLinks)
+        if (link) link->SetDisabled(disabled);
+}
+
+void MenuBox::Update()
+{
+    AnimatedWidget::Update();
+    if (mVisible) MarkDirty();
+}
+
+void MenuBox::Draw(Graphics* g)
+{
+    if (!MenuIsShown() || !mVisible) return;
+    g->DrawImage(mImage, 0, 0);
+}
+
+void MenuBox::MouseMove(int, int) { MarkMenuDirty(); }
+void MenuBox::MouseDrag(int, int) { MarkMenuDirty(); }
+
+void MenuBox::OnButtonReleased(int id)
+{
+    if (id >= 1 && id <= int(mLinks.size())) mMenu->LaunchAction(kLinkRows[id - 1].mItem);
+}
+
+}  // namespace Lumo

@@ -1,0 +1,504 @@
+// The game application headless, on the stand-in content, under the virtual clock: start-up
+// through the title to the menu, the menu's mouse input, the quit question, the tunes and
+// the positioned sounds, the window fit and the ship-loading pause handshake.
+#include "game/GameApp.h"
+
+#include "audio/BassMusicInterface.h"
+#include "audio/DSoundManager.h"
+#include "board/Board.h"
+#include "catalogue/ResourceIds.h"
+#include "game/PlayerProfile.h"
+#include "platform/Clock.h"
+#include "platform/Mixer.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+#include "resources/ResourceManager.h"
+#include "screens/Menu.h"
+#include "screens/MenuBox.h"
+#include "screens/MenuLink.h"
+#include "screens/TitleScreen.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+using namespace Lumo;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGameDir = fs::path(TORVANEL_TEST_TMP) / ".." / "game";
+
+// The game with a mixer that mixes only when asked, so the test hears what was mixed. It
+// answers the quit question with `answer` when one is set.
+class HeadlessGame : public GameApp {
+public:
+    HeadlessGame()
+    {
+        mMixer = plat::Mixer::CreateOffline();
+        mSoundManager = std::make_unique<DSoundManager>(mMixer, false);
+    }
+    void UpdateTick() override
+    {
+        GameApp::UpdateTick();
+        if (Dialog* dialog = FindDialog(14)) {
+            ++quitQuestions;
+            boardStoppedDuringQuestion = mBoard && mBoard->mDialogWindowActive;
+            clipWantedDuringQuestion = mWantCursorClip;
+            if (answer) dialog->OnButtonReleased(answer);
+        }
+    }
+    // The peak of the next frames mixed.
+    int MixPeak(size_t frames)
+    {
+        std::vector<int16_t> out(frames * 2);
+        mMixer->Render(out.data(), frames);
+        int peak = 0;
+        for (int16_t v : out) peak = std::max(peak, std::abs(int(v)));
+        return peak;
+    }
+    BassMusicInterface* Music() { return dynamic_cast<BassMusicInterface*>(GetMusicInterface()); }
+
+    int answer = 0;
+    int quitQuestions = 0;
+    bool boardStoppedDuringQuestion = false;
+    bool clipWantedDuringQuestion = true;
+};
+
+class GameAppRun : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::path(TORVANEL_TEST_TMP) /
+                 (std::string("gameapp-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        previous = fs::current_path();
+        fs::current_path(kGameDir);
+        clock.Install();
+    }
+    void TearDown() override { fs::current_path(previous); }
+
+    // Fixed updates 10 ms of the virtual clock apart until done; the loading thread runs in
+    // real time meanwhile, so waiting for it gives it real time.
+    bool RunUntil(HeadlessGame& app, const std::function<bool()>& done, int limit = 100000)
+    {
+        for (int i = 0; i < limit && !done(); ++i) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            if (i % 100 == 0) app.DrawFrame();
+            app.FlushDeferredDeletes();
+            if (app.mTitleScreen && app.mTitleScreen->mWaitingAtEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+
+    // Start-up and the title, until the menu is up.
+    void ReachMenu(HeadlessGame& app)
+    {
+        app.mIsWindowed = true;
+        app.Init();
+        ASSERT_TRUE(app.mInitDone);
+        ASSERT_NE(app.mTitleScreen, nullptr);
+        app.StartLoadingThread();
+        ASSERT_TRUE(RunUntil(app, [&] { return app.mMenu != nullptr; }));
+    }
+
+    static int CountInTree(HeadlessGame& app, Widget* widget)
+    {
+        const auto& widgets = app.GetWidgetManager()->mWidgets;
+        return int(std::count(widgets.begin(), widgets.end(), widget));
+    }
+
+    static void Click(HeadlessGame& app, Widget* widget, int dx = 0, int dy = 0)
+    {
+        WidgetManager* manager = app.GetWidgetManager();
+        const int x = widget->mX + widget->mWidth / 2, y = widget->mY + widget->mHeight / 2;
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseMove(x + dx, y + dy);
+        manager->MouseUp(x + dx, y + dy, 1);
+    }
+
+    fs::path folder;
+    fs::path previous;
+    plat::VirtualClock clock{100000};
+};
+
+}  // namespace
+
+TEST_F(GameAppRun, TheTitleHandsOverToTheMenuOnceEverythingIsLoadedWithTheMenuTunePlaying)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    ASSERT_TRUE(app.mInitDone);
+    TitleScreen* title = app.mTitleScreen;
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(CountInTree(app, title), 1);
+    EXPECT_EQ(app.mCurrentTune, kTuneMenu);
+    ASSERT_NE(app.Music(), nullptr);
+    EXPECT_TRUE(app.Music()->IsSongPlaying(kTuneMenu));
+    EXPECT_GT(app.MixPeak(4410), 0);
+    EXPECT_GT(app.mLoadTaskTotal, 0);
+    EXPECT_EQ(app.mLoadTaskTotal, app.GetResourceManager()->CountGroupResources("Game"));
+    int32_t shoot = -1;
+    EXPECT_TRUE(app.ReadRegInt("ShootWithSpaceBar", shoot));
+    EXPECT_EQ(shoot, 0);
+
+    // The pages run while the groups load; the menu never comes before the last ship.
+    app.StartLoadingThread();
+    int lastPage = -1, alphaAtEnd = -1;
+    bool menuEarly = false;
+    ASSERT_TRUE(RunUntil(app, [&] {
+        if (app.mMenu && !app.mAllShipsLoaded) menuEarly = true;
+        if (app.mTitleScreen) {
+            lastPage = std::max(lastPage, app.mTitleScreen->mPage);
+            if (app.mTitleScreen->mWaitingAtEnd) alphaAtEnd = app.mTitleScreen->mAlpha;
+        }
+        return app.mMenu != nullptr;
+    }));
+    EXPECT_FALSE(menuEarly);
+    EXPECT_EQ(lastPage, TitleScreen::kLastPage);
+    EXPECT_EQ(alphaAtEnd, 255);  // the last page never fades out
+    EXPECT_EQ(app.mShipsLoaded, kShipGroupCount);
+    EXPECT_GE(app.mLoadTasksDone, app.mLoadTaskTotal);
+    EXPECT_EQ(app.mTitleScreen, nullptr);
+    EXPECT_FALSE(app.GetResourceManager()->IsGroupLoaded("TitleScreen"));
+
+    // Exactly one hand-over: later updates and a late second call change nothing.
+    Menu* menu = app.mMenu;
+    EXPECT_EQ(CountInTree(app, menu), 1);
+    EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, menu);
+    RunUntil(app, [] { return false; }, 300);
+    EXPECT_EQ(app.mMenu, menu);
+    EXPECT_EQ(CountInTree(app, menu), 1);
+    EXPECT_EQ(app.mCurrentTune, kTuneMenu);
+    EXPECT_GT(app.MixPeak(4410), 0);
+}
+
+TEST_F(GameAppRun, MenuLinksActOnTheReleaseOverThemAndQuickGameTakesTheMenuOutOfTheTree)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    Menu* menu = app.mMenu;
+    ASSERT_NE(menu->mMenuBox, nullptr);
+    MenuLink* quick = menu->mMenuBox->mLinks[1];
+    ASSERT_NE(quick, nullptr);
+    EXPECT_EQ(CountInTree(app, quick), 1);
+    EXPECT_TRUE(quick->mDoFinger);
+    // The links stand one under another in the order Career, Quick Game, Credits, Options, Quit.
+    const auto& links = menu->mMenuBox->mLinks;
+    EXPECT_LT(links[0]->mY, links[1]->mY);
+    EXPECT_LT(links[1]->mY, links[3]->mY);
+    EXPECT_LT(links[3]->mY, links[2]->mY);
+    EXPECT_LT(links[2]->mY, links[4]->mY);
+
+    // Pressed, then released away from the link: nothing.
+    Click(app, quick, 0, 300);
+    EXPECT_EQ(app.mMenu, menu);
+    // Released over it: the game starts; the menu leaves the tree before its deletion.
+    Click(app, quick);
+    EXPECT_TRUE(app.mQuickGame);
+    EXPECT_EQ(app.mMenu, nullptr);
+    EXPECT_EQ(CountInTree(app, menu), 0);
+    EXPECT_EQ(CountInTree(app, quick), 0);
+    app.FlushDeferredDeletes();
+    app.GuardedUpdateTick();
+}
+
+TEST_F(GameAppRun, TheLogoButtonOpensTheWebsiteShortcut)
+{
+    // A stand-in browser launcher that notes what it was asked to open.
+    fs::create_directories(folder / "bin");
+    const fs::path opened = folder / "opened.txt";
+    std::ofstream(folder / "bin/xdg-open") << "#!/bin/sh\necho \"$@\" >> '" << opened.string() << "'\n";
+    fs::permissions(folder / "bin/xdg-open", fs::perms::owner_all);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", ((folder / "bin").string() + ":" + path).c_str(), 1);
+
+    HeadlessGame app;
+    ReachMenu(app);
+    Menu* menu = app.mMenu;
+    ASSERT_TRUE(menu->mLogoShown);
+    ASSERT_TRUE(menu->mLogoButton->mVisible);
+    Click(app, menu->mLogoButton);
+    for (int i = 0; i < 250 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    setenv("PATH", path.c_str(), 1);
+    std::ifstream in(opened);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "http://example.invalid/");
+}
+
+TEST_F(GameAppRun, TheQuitLinkAsksAndQuitsOnlyOnYes)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    Menu* menu = app.mMenu;
+    MenuLink* quit = menu->mMenuBox->mLinks[4];
+
+    app.answer = 1001;
+    Click(app, quit);
+    EXPECT_EQ(app.quitQuestions, 1);
+    EXPECT_FALSE(app.mShutdown);
+    EXPECT_EQ(app.mMenu, menu);
+    EXPECT_EQ(app.FindDialog(14), nullptr);
+
+    app.answer = 1000;
+    Click(app, quit);
+    EXPECT_TRUE(app.mShutdown);
+    EXPECT_EQ(CountInTree(app, menu), 0);
+}
+
+TEST_F(GameAppRun, AltF4AsksStopsTheBoardLetsTheCursorGoAndQuitsOnYes)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    ASSERT_NE(app.MainWindow(), nullptr);
+    app.mBoard = new Board;
+    app.mWantCursorClip = true;
+    const uint32_t window = app.MainWindow()->Id();
+    plat::ClearWindowMessages();
+
+    const auto altF4 = [&] {
+        app.WindowProc({window, plat::WM_SYSKEYDOWN, plat::VK_F4, 1});
+        plat::WindowMessage close;
+        ASSERT_TRUE(plat::PeekWindowMessage(close));
+        ASSERT_EQ(close.message, plat::WM_CLOSE);
+        app.WindowProc(close);
+        app.HandleQueuedMessages(false);
+    };
+    app.answer = 1001;
+    altF4();
+    EXPECT_GT(app.quitQuestions, 0);
+    EXPECT_TRUE(app.boardStoppedDuringQuestion);
+    EXPECT_FALSE(app.clipWantedDuringQuestion);
+    EXPECT_FALSE(app.mShutdown);
+    // Play goes on after a no.
+    EXPECT_FALSE(app.mBoard->mDialogWindowActive);
+    EXPECT_TRUE(app.mWantCursorClip);
+
+    app.answer = 1000;
+    altF4();
+    EXPECT_TRUE(app.mShutdown);
+}
+
+TEST_F(GameAppRun, TunesSwitchWithFadesAndBadRequestsAreIgnored)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    BassMusicInterface* music = app.Music();
+    ASSERT_NE(music, nullptr);
+    ASSERT_EQ(app.mCurrentTune, kTuneMenu);
+    ASSERT_NE(music->FindSong(kTuneMenu), nullptr);
+    EXPECT_EQ(music->FindSong(kTuneMenu)->volume, 1.0);  // the menu tune starts at once
+
+    // The game tune fades in from silence; the menu tune is let go at once.
+    app.SwapTheMusic(kTuneGame);
+    EXPECT_EQ(app.mCurrentTune, kTuneGame);
+    EXPECT_EQ(music->FindSong(kTuneMenu), nullptr);
+    ASSERT_NE(music->FindSong(kTuneGame), nullptr);
+    EXPECT_EQ(music->FindSong(kTuneGame)->volume, 0.0);
+    EXPECT_TRUE(music->IsSongPlaying(kTuneGame));
+    const int quiet = app.MixPeak(441);
+    for (int i = 0; i < 250; ++i) app.UpdateTick();
+    EXPECT_NEAR(music->FindSong(kTuneGame)->volume, 0.5, 1e-9);  // 0.002 per update
+    EXPECT_GT(app.MixPeak(4410), quiet);
+
+    // The same tune again, or an id out of range: the current tune plays on.
+    for (int bad : {int(kTuneGame), 3, -2}) {
+        app.SwapTheMusic(bad);
+        EXPECT_EQ(app.mCurrentTune, kTuneGame) << bad;
+        EXPECT_TRUE(music->IsSongPlaying(kTuneGame)) << bad;
+    }
+
+    // Silence: the tune is let go and nothing is loaded.
+    app.SwapTheMusic(kTuneNone);
+    EXPECT_EQ(app.mCurrentTune, kTuneNone);
+    EXPECT_EQ(music->FindSong(kTuneGame), nullptr);
+    app.MixPeak(4410);
+    EXPECT_EQ(app.MixPeak(4410), 0);
+    // Effects reach the mixer too.
+    app.PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
+    EXPECT_GT(app.MixPeak(4410), 0);
+}
+
+namespace {
+
+class PanRecorder : public GameApp {
+public:
+    void PlaySoundByIdPanned(int id, int pan) override { played = {id, pan, true}; }
+    void PlaySoundById(int id) override { played = {id, 0, false}; }
+    struct Play {
+        int id = -1;
+        int pan = 0;
+        bool panned = false;
+    } played;
+};
+
+}  // namespace
+
+TEST(GameAppSounds, APositionIsAPanFractionOrAScreenX)
+{
+    const struct {
+        float position;
+        int pan;
+        bool panned;
+    } cases[] = {
+        {0.5f, 5000, true},  {1.0f, 10000, true},  {0.0f, 0, false},      {400.0f, 0, false},
+        {800.0f, 10000, true}, {1280.0f, 22000, true}, {-0.2f, -10005, true}, {200.0f, -5000, true},
+    };
+    PanRecorder app;
+    for (const auto& c : cases) {
+        app.played = {};
+        app.PlaySoundPanned(7, c.position, 1.0f, false);
+        EXPECT_EQ(app.played.id, 7) << c.position;
+        EXPECT_EQ(app.played.pan, c.pan) << c.position;
+        EXPECT_EQ(app.played.panned, c.panned) << c.position;
+    }
+}
+
+TEST(GameAppWindow, TheWindowFitsTheWorkAreaAtSixteenToNine)
+{
+    const struct {
+        int right, bottom;
+        bool windowed;
+        int appWidth, appHeight, actualWidth, actualHeight;
+    } cases[] = {
+        {1920, 1040, true, 1836, 1033, 1848, 1040},   // wider than 16:9
+        {1280, 1024, true, 1281, 720, 1280, 720},     // taller: the ceiling of 1280 / (16/9)
+        {1920, 1080, false, 1920, 1080, 1920, 1080},  // exactly 16:9 is its own area
+        {1920, 1200, false, 1920, 1080, 1920, 1080},
+        {2560, 1080, false, 1920, 1080, 1920, 1080},
+    };
+    for (const auto& c : cases) {
+        WindowFitInput input;
+        input.workRight = c.right;
+        input.workBottom = c.bottom;
+        const WindowSizes sizes = FitWindowSizes(input, c.windowed, WindowSizes{});
+        EXPECT_EQ(sizes.appWidth, c.appWidth) << c.right << "x" << c.bottom;
+        EXPECT_EQ(sizes.appHeight, c.appHeight) << c.right << "x" << c.bottom;
+        EXPECT_EQ(sizes.actualWidth, c.actualWidth) << c.right << "x" << c.bottom;
+        EXPECT_EQ(sizes.actualHeight, c.actualHeight) << c.right << "x" << c.bottom;
+    }
+}
+
+TEST(GameAppShipLoading, ThePauseHandshakeHoldsTheLoaderBetweenShipGroups)
+{
+    plat::VirtualClock clock(5000);
+    clock.Install();
+    GameApp app;
+
+    // Requested, held at the loader's next pause point, resumed by the level loader.
+    std::atomic<bool> loaderBack{false};
+    std::thread loader([&] {
+        while (app.mShipLoadPause != kShipLoadPauseRequested) std::this_thread::yield();
+        app.WaitIfShipLoadingPaused();
+        loaderBack = true;
+    });
+    app.RequestShipLoadingPause();
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadPaused);
+    EXPECT_FALSE(loaderBack);
+    app.ResumeShipLoading();
+    loader.join();
+    EXPECT_TRUE(loaderBack);
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadResume);
+
+    // No request: a pause point passes at once.
+    app.WaitIfShipLoadingPaused();
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadResume);
+
+    // The last group loads without a pause point: the wait ends on the all-loaded flag.
+    std::thread lastGroup([&] {
+        while (app.mShipLoadPause != kShipLoadPauseRequested) std::this_thread::yield();
+        app.mAllShipsLoaded = true;
+    });
+    app.RequestShipLoadingPause();
+    lastGroup.join();
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadPauseRequested);
+    app.ResumeShipLoading();
+
+    // Everything loaded: nothing is requested.
+    app.mShipLoadPause = kShipLoadIdle;
+    app.RequestShipLoadingPause();
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadIdle);
+
+    // A shut-down frees a held loader.
+    app.mShipLoadPause = kShipLoadPauseRequested;
+    std::thread held([&] { app.WaitIfShipLoadingPaused(); });
+    while (app.mShipLoadPause != kShipLoadPaused) std::this_thread::yield();
+    app.mShutdown = true;
+    held.join();
+    EXPECT_EQ(app.mShipLoadPause, kShipLoadPaused);
+}
+
+TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    WidgetManager* manager = app.GetWidgetManager();
+    const auto startBoard = [&] {
+        app.StartGame(0);
+        app.mBoard = new Board;
+        manager->AddWidget(app.mBoard);
+        app.SwapTheMusic(kTuneGame);
+        app.FlushDeferredDeletes();
+    };
+
+    // Back to a plain menu and its tune.
+    startBoard();
+    Board* board = app.mBoard;
+    app.QuitToMenu();
+    EXPECT_EQ(app.mBoard, nullptr);
+    EXPECT_EQ(CountInTree(app, board), 0);
+    ASSERT_NE(app.mMenu, nullptr);
+    EXPECT_EQ(CountInTree(app, app.mMenu), 1);
+    EXPECT_EQ(manager->mFocusWidget, app.mMenu);
+    EXPECT_EQ(app.mCurrentTune, kTuneMenu);
+    EXPECT_FALSE(app.mLoadFailed);
+    app.FlushDeferredDeletes();
+
+    // The menu's images cannot be read again: the board, whose images were let go, is
+    // already out of the tree when the failure is reported.
+    startBoard();
+    board = app.mBoard;
+    ResourceManager* resources = app.GetResourceManager();
+    resources->SetAllowMissingImages(false);
+    resources->SetLoadPathPrefix(folder.string() + "/nowhere/");
+    app.QuitToMenu();
+    resources->SetLoadPathPrefix("");
+    EXPECT_TRUE(app.mLoadFailed);
+    EXPECT_EQ(app.mBoard, nullptr);
+    EXPECT_EQ(CountInTree(app, board), 0);
+    EXPECT_EQ(app.mMenu, nullptr);
+}
+
+TEST_F(GameAppRun, AltEnterSwitchesTheScreenModeAndThePlayersProfileRemembersIt)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    ASSERT_NE(app.mProfile, nullptr);
+    ASSERT_NE(app.MainWindow(), nullptr);
+    for (const bool windowedAfter : {false, true}) {
+        app.WindowProc({app.MainWindow()->Id(), plat::WM_SYSKEYDOWN, plat::VK_RETURN, 1});
+        app.HandleQueuedMessages(false);
+        EXPECT_EQ(app.mIsWindowed, windowedAfter);
+        EXPECT_EQ(app.mProfile->mFullScreen, !windowedAfter);
+    }
+}
