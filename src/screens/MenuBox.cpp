@@ -10,11 +10,15 @@
 #include "screens/MenuLink.h"
 #include "widgets/WidgetManager.h"
 
+#include <cstdint>
+#include <iterator>
+
 namespace Lumo {
 
 namespace {
 
 struct LinkRow {
+    MenuLink* MenuBox::*mLink;
     int mTextId;
     int mItem;  // of Menu::LaunchAction
     int mRow;   // from the top, 1 to 5
@@ -22,11 +26,11 @@ struct LinkRow {
 
 // By button id - 1.
 constexpr LinkRow kLinkRows[5] = {
-    {130, Menu::kCareer, 1},   // Career
-    {124, Menu::kQuickGame, 2},  // Quick Game
-    {17, Menu::kOptions, 4},   // Options
-    {6, Menu::kCredits, 3},    // Credits
-    {4, Menu::kQuit, 5},       // Quit
+    {&MenuBox::mCareerLink, 130, Menu::kCareer, 1},        // Career
+    {&MenuBox::mQuickGameLink, 124, Menu::kQuickGame, 2},  // Quick Game
+    {&MenuBox::mOptionsLink, 17, Menu::kOptions, 4},       // Options
+    {&MenuBox::mCreditsLink, 6, Menu::kCredits, 3},        // Credits
+    {&MenuBox::mQuitLink, 4, Menu::kQuit, 5},              // Quit
 };
 
 // The order the links are created in, and added to the tree in.
@@ -39,9 +43,14 @@ constexpr int kRowSpacing = 50;
 
 MenuBox::MenuBox(Menu* menu) : mMenu(menu) {}
 
+std::array<MenuLink*, 5> MenuBox::Links() const
+{
+    return {mCareerLink, mQuickGameLink, mOptionsLink, mCreditsLink, mQuitLink};
+}
+
 void MenuBox::CreateLinks()
 {
-    for (int id : kCreateOrder) mLinks[size_t(id - 1)] = new MenuLink(id, this, kLinkRows[id - 1].mTextId);
+    for (int id : kCreateOrder) this->*kLinkRows[id - 1].mLink = new MenuLink(id, this, kLinkRows[id - 1].mTextId);
 }
 
 void MenuBox::OnAttached(WidgetManager* manager)
@@ -49,7 +58,7 @@ void MenuBox::OnAttached(WidgetManager* manager)
     AnimatedWidget::OnAttached(manager);
     Moved();
     for (int id : kAttachOrder) {
-        MenuLink* link = mLinks[size_t(id - 1)];
+        MenuLink* link = this->*kLinkRows[id - 1].mLink;
         if (!link) continue;
         link->mDoFinger = true;
         link->SetVisible(true);
@@ -60,9 +69,10 @@ void MenuBox::OnAttached(WidgetManager* manager)
 
 void MenuBox::OnDetached(WidgetManager* manager)
 {
-    plat::DebugOutput(FormatString("MenuBox widget is %p\n", static_cast<void*>(this)));
+    plat::DebugOutput(FormatString("MenuBox widget is %X\n", unsigned(reinterpret_cast<uintptr_t>(this))));
     AnimatedWidget::OnDetached(manager);
-    for (MenuLink*& link : mLinks) {
+    for (const LinkRow& row : kLinkRows) {
+        MenuLink*& link = this->*row.mLink;
         if (!link) continue;
         manager->RemoveWidget(link);
         if (gGameApp) gGameApp->DeferWidgetDelete(link);
@@ -75,33 +85,32 @@ void MenuBox::Moved()
     const int offset = -int(kRowSpacing * 1.2);
     Font* font = FONT_MAINMENU;
     const int height = font ? font->GetHeight() : 0;
-    for (size_t i = 0; i < mLinks.size(); ++i) {
-        MenuLink* link = mLinks[i];
+    for (const LinkRow& row : kLinkRows) {
+        MenuLink* link = this->*row.mLink;
         if (!link) continue;
         const int width = font ? font->TextWidth(link->mLabel) : 0;
-        link->Resize(mX + mWidth / 2 - width / 2, mY + height + kRowSpacing * kLinkRows[i].mRow + offset, width,
-                     height + 4);
+        link->Resize(mX + mWidth / 2 - width / 2, mY + height + kRowSpacing * row.mRow + offset, width, height + 4);
     }
 }
 
 void MenuBox::Arrived()
 {
     SetDisabled(false);
-    for (MenuLink* link : mLinks)
+    for (MenuLink* link : Links())
         if (link) link->SetDisabled(false);
 }
 
 void MenuBox::SetVisible(bool visible)
 {
     AnimatedWidget::SetVisible(visible);
-    for (MenuLink* link : mLinks)
+    for (MenuLink* link : Links())
         if (link) link->SetVisible(visible);
 }
 
 void MenuBox::SetDisabled(bool disabled)
 {
     AnimatedWidget::SetDisabled(disabled);
-    for (MenuLink* link : mLinks)
+    for (MenuLink* link : Links())
         if (link) link->SetDisabled(disabled);
 }
 
@@ -122,7 +131,7 @@ void MenuBox::MouseDrag(int, int) { MarkMenuDirty(); }
 
 void MenuBox::OnButtonReleased(int id)
 {
-    if (id >= 1 && id <= int(mLinks.size())) mMenu->LaunchAction(kLinkRows[id - 1].mItem);
+    if (id >= 1 && id <= int(std::size(kLinkRows))) mMenu->LaunchAction(kLinkRows[id - 1].mItem);
 }
 
 }  // namespace Lumo

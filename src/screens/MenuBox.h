@@ -30,10 +30,16 @@ public:
     void MouseDrag(int x, int y) override;
     void OnButtonReleased(int id) override;
 
+    // The links by button id 1 to 5: Career, Quick Game, Options, Credits, Quit.
+    std::array<MenuLink*, 5> Links() const;
+
     Image* mImage = nullptr;
+    MenuLink* mCareerLink = nullptr;
+    MenuLink* mCreditsLink = nullptr;
+    MenuLink* mQuitLink = nullptr;
+    MenuLink* mOptionsLink = nullptr;
+    MenuLink* mQuickGameLink = nullptr;
     Menu* mMenu;
-    // Career, Quick Game, Options, Credits, Quit: the links by button id 1 to 5.
-    std::array<MenuLink*, 5> mLinks{};
 };
 
 }  // namespace Lumo
