@@ -5,10 +5,15 @@
 
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "base/CommonUtils.h"
 #include "board/Board.h"
 #include "catalogue/ResourceIds.h"
+#include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/Mixer.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
@@ -29,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace Lumo;
 
@@ -195,12 +201,12 @@ TEST_F(GameAppRun, MenuLinksActOnTheReleaseOverThemAndQuickGameTakesTheMenuOutOf
     ReachMenu(app);
     Menu* menu = app.mMenu;
     ASSERT_NE(menu->mMenuBox, nullptr);
-    MenuLink* quick = menu->mMenuBox->mLinks[1];
+    MenuLink* quick = menu->mMenuBox->mQuickGameLink;
     ASSERT_NE(quick, nullptr);
     EXPECT_EQ(CountInTree(app, quick), 1);
     EXPECT_TRUE(quick->mDoFinger);
     // The links stand one under another in the order Career, Quick Game, Credits, Options, Quit.
-    const auto& links = menu->mMenuBox->mLinks;
+    const auto links = menu->mMenuBox->Links();
     EXPECT_LT(links[0]->mY, links[1]->mY);
     EXPECT_LT(links[1]->mY, links[3]->mY);
     EXPECT_LT(links[3]->mY, links[2]->mY);
@@ -248,7 +254,7 @@ TEST_F(GameAppRun, TheQuitLinkAsksAndQuitsOnlyOnYes)
     HeadlessGame app;
     ReachMenu(app);
     Menu* menu = app.mMenu;
-    MenuLink* quit = menu->mMenuBox->mLinks[4];
+    MenuLink* quit = menu->mMenuBox->mQuitLink;
 
     app.answer = 1001;
     Click(app, quit);
@@ -501,4 +507,201 @@ TEST_F(GameAppRun, AltEnterSwitchesTheScreenModeAndThePlayersProfileRemembersIt)
         EXPECT_EQ(app.mIsWindowed, windowedAfter);
         EXPECT_EQ(app.mProfile->mFullScreen, !windowedAfter);
     }
+}
+
+TEST_F(GameAppRun, EveryGameDialogHasTheSameBoxAndOnlyItsListedButtonsAct)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    ASSERT_TRUE(app.mInitDone);
+
+    // One box, whatever the texts.
+    const struct {
+        int id;
+        std::string lines;
+    } opened[] = {{14, "?"}, {15, std::string(600, 'x')}, {19, ""}, {20, "Choose"}};
+    for (const auto& o : opened) {
+        Dialog* dialog = app.ShowDialog(o.id, false, "Header", o.lines, "", Dialog::BUTTONS_YES_NO);
+        ASSERT_NE(dialog, nullptr) << o.id;
+        EXPECT_EQ(dialog->mX, 215) << o.id;
+        EXPECT_EQ(dialog->mY, 198) << o.id;
+        EXPECT_EQ(dialog->mWidth, 370) << o.id;
+        EXPECT_EQ(dialog->mHeight, 250) << o.id;
+    }
+
+    // The file chooser's yes keeps it open; its no closes it.
+    app.FindDialog(20)->OnButtonPressed(Dialog::IdYes);
+    ASSERT_NE(app.FindDialog(20), nullptr);
+    app.FindDialog(20)->OnButtonPressed(Dialog::IdNo);
+    EXPECT_EQ(app.FindDialog(20), nullptr);
+    // A dialog whose buttons are not the application's business stays.
+    app.FindDialog(19)->OnButtonPressed(Dialog::IdYes);
+    app.FindDialog(19)->OnButtonPressed(Dialog::IdNo);
+    EXPECT_NE(app.FindDialog(19), nullptr);
+    // The new-career question's no is remembered as the answer.
+    app.mDialogAnswer = 1;
+    app.FindDialog(15)->OnButtonPressed(Dialog::IdNo);
+    EXPECT_EQ(app.mDialogAnswer, 0);
+    EXPECT_EQ(app.FindDialog(15), nullptr);
+    app.FindDialog(14)->OnButtonPressed(Dialog::IdYes);
+    EXPECT_EQ(app.FindDialog(14), nullptr);
+}
+
+TEST_F(GameAppRun, QuittingToTheMenuWithoutABoardLetsNoGroupGo)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    const auto box = unsigned(reinterpret_cast<uintptr_t>(app.mMenu->mMenuBox));
+    plat::DebugClearCaptured();
+    app.StartGame(0);
+    ASSERT_EQ(app.mMenu, nullptr);
+    EXPECT_NE(plat::DebugCaptured().find(FormatString("MenuBox widget is %X\n", box)), std::string::npos);
+    ResourceManager* resources = app.GetResourceManager();
+    ASSERT_FALSE(resources->IsGroupLoaded("Menu"));
+    // A group a mission would have loaded.
+    ASSERT_TRUE(resources->LoadGroup("Boat1"));
+    app.SwapTheMusic(kTuneGame);
+    const int progress = app.mLoadTasksDone;
+
+    app.QuitToMenu();
+    ASSERT_NE(app.mMenu, nullptr);
+    EXPECT_FALSE(app.mMenu->mAutoStart);
+    EXPECT_EQ(CountInTree(app, app.mMenu), 1);
+    EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, app.mMenu);
+    EXPECT_EQ(app.mCurrentTune, kTuneMenu);
+    EXPECT_TRUE(resources->IsGroupLoaded("Boat1"));
+    EXPECT_FALSE(resources->IsGroupLoaded("Menu"));
+    EXPECT_EQ(app.mLoadTasksDone, progress);
+}
+
+TEST_F(GameAppRun, CareerWithACompletedGameAsksForANewCareerFirst)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    ASSERT_TRUE(app.mProfile->Select("Ada"));
+    app.mProfile->mRank = kTopRank;
+    Menu* menu = app.mMenu;
+    MenuLink* career = menu->mMenuBox->mCareerLink;
+
+    // No: the question goes and the menu stays as it was.
+    Click(app, career);
+    Dialog* question = app.FindDialog(15);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->mDialogLines, Localization::GetString(128));
+    EXPECT_EQ(question->mDialogHeader, Localization::GetString(129));
+    question->OnButtonPressed(Dialog::IdNo);
+    EXPECT_EQ(app.FindDialog(15), nullptr);
+    RunUntil(app, [] { return false; }, 5);
+    EXPECT_EQ(app.mMenu, menu);
+    EXPECT_EQ(app.mProfile->mRank, kTopRank);
+
+    // Yes: at the next update the rank starts again from 0, saved, and the career goes on
+    // without asking again.
+    Click(app, career);
+    ASSERT_NE(app.FindDialog(15), nullptr);
+    app.FindDialog(15)->OnButtonPressed(Dialog::IdYes);
+    EXPECT_EQ(app.mDialogAnswer, 1);
+    EXPECT_TRUE(menu->mNewCareerRequested);
+    EXPECT_EQ(app.FindDialog(15), nullptr);
+    app.GuardedUpdateTick();
+    EXPECT_FALSE(menu->mNewCareerRequested);
+    EXPECT_EQ(app.mProfile->mRank, 0);
+    EXPECT_EQ(app.FindDialog(15), nullptr);
+    EXPECT_FALSE(app.mQuickGame);
+    PlayerProfile saved;
+    ASSERT_TRUE(saved.Load("Ada"));
+    EXPECT_EQ(saved.mRank, 0);
+}
+
+TEST_F(GameAppRun, AnAutoStartMenuStartsTheNextMissionUnlessTheGameIsComplete)
+{
+    for (const int rank : {3, kTopRank}) {
+        HeadlessGame app;
+        ReachMenu(app);
+        app.mProfile->mRank = rank;
+        app.StartGame(0);
+        app.mQuickGame = true;
+        app.ReturnToMenu();
+        Menu* menu = app.mMenu;
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->mAutoStart);
+        app.GuardedUpdateTick();
+        if (rank == kTopRank) {
+            EXPECT_NE(app.FindDialog(15), nullptr);
+            EXPECT_EQ(app.mMenu, menu);
+        } else {
+            EXPECT_FALSE(app.mQuickGame);
+            EXPECT_EQ(app.FindDialog(15), nullptr);
+            EXPECT_EQ(app.mMenu, nullptr);  // the game has started
+        }
+        app.FlushDeferredDeletes();
+    }
+}
+
+TEST_F(GameAppRun, TheMenuBoxCarriesItsLinksAlongAndAnAutoStartMenuDrawsNothing)
+{
+    HeadlessGame app;
+    ReachMenu(app);
+    MenuBox* box = app.mMenu->mMenuBox;
+    for (const bool on : {false, true}) {
+        box->SetVisible(on);
+        box->SetDisabled(!on);
+        for (MenuLink* link : box->Links()) {
+            EXPECT_EQ(link->mVisible, on);
+            EXPECT_EQ(link->mDisabled, !on);
+        }
+    }
+
+    // Everything the menu puts up, drawn onto a black screen.
+    const auto drawnPixels = [&] {
+        MemoryImage screen;
+        screen.Create(gGameWidth, gGameHeight);
+        Graphics g(&screen);
+        Menu* menu = app.mMenu;
+        std::vector<Widget*> parts = {menu, menu->mMenuBox};
+        for (MenuLink* link : menu->mMenuBox->Links()) parts.push_back(link);
+        for (Widget* part : parts) {
+            g.Translate(part->mX, part->mY);
+            part->Draw(&g);
+            g.Translate(-part->mX, -part->mY);
+        }
+        int drawn = 0;
+        for (int i = 0; i < gGameWidth * gGameHeight; ++i) drawn += screen.GetPixels()[i] != 0;
+        return drawn;
+    };
+    EXPECT_GT(drawnPixels(), 0);
+    app.StartGame(0);
+    app.ReturnToMenu();
+    ASSERT_TRUE(app.mMenu->mAutoStart);
+    EXPECT_EQ(drawnPixels(), 0);
+}
+
+TEST_F(GameAppRun, StartUpFollowsTheLastPlayersScreenModeAndForgetsTheSpaceBarSetting)
+{
+    {
+        HeadlessGame first;
+        first.mIsWindowed = true;
+        first.Init();
+        ASSERT_TRUE(first.mProfile->Select("Bo"));
+        first.mProfile->mFullScreen = false;
+        ASSERT_TRUE(first.mProfile->Save());
+        ASSERT_TRUE(first.WriteRegInt("ShootWithSpaceBar", 1));
+    }
+    HeadlessGame app;
+    EXPECT_FALSE(app.mIsWindowed);  // the game's own default
+    app.Init();
+    ASSERT_TRUE(app.mInitDone);
+    ASSERT_TRUE(app.mProfile->mLoaded);
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_FALSE(app.mShootWithSpaceBar);
+    app.SaveSettingsToRegistry();
+    int32_t shoot = -1;
+    EXPECT_TRUE(app.ReadRegInt("ShootWithSpaceBar", shoot));
+    EXPECT_EQ(shoot, 0);
+
+    // The rank names are the text table's own texts, not copies.
+    EXPECT_EQ(gRankNames[2], Localization::GetCString(62));
+    EXPECT_EQ(gRankNamesShort[2], Localization::GetCString(82));
+    EXPECT_EQ(gRankNames[11], Localization::GetCString(80));
 }

@@ -5,6 +5,7 @@
 #include "catalogue/ResourceIds.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "platform/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +90,39 @@ TEST(TitleScreen, MissingOptionalPagesAreSkippedAndEmptyIdsDrawNothing)
         EXPECT_TRUE(SameColour(screen.GetPixels()[8 * 4 + 4], c.centre)) << c.page;
         EXPECT_TRUE(SameColour(screen.GetPixels()[0], c.corner)) << c.page;
     }
+}
+
+TEST(TitleScreen, AHoldEndsOnlyOnceTheTimerIsStrictlyPastItsEnd)
+{
+    plat::VirtualClock clock(1000);
+    clock.Install();
+    TitleScreen title(nullptr);
+    title.Update();
+    ASSERT_EQ(title.mPage, 0);
+    ASSERT_EQ(title.mAlpha, 0);
+    // 2 per update: the 128th update reaches full alpha and starts the 2000 ms hold.
+    for (int i = 0; i < 128; ++i) title.Update();
+    ASSERT_TRUE(title.mHolding);
+    EXPECT_EQ(title.mAlpha, 255);
+    EXPECT_EQ(title.mHoldUntil, 3000u);
+
+    clock.AdvanceMs(2000);
+    title.Update();
+    EXPECT_TRUE(title.mHolding);
+    clock.AdvanceMs(1);
+    title.Update();
+    EXPECT_FALSE(title.mHolding);
+    EXPECT_FALSE(title.mAdvance);  // faded in: the fade-out comes next, not the next page
+
+    // Fading out 3 per update, then 1000 ms of black, then the next page.
+    title.Update();
+    EXPECT_EQ(title.mAlpha, 252);
+    for (int i = 0; i < 84; ++i) title.Update();
+    ASSERT_TRUE(title.mHolding);
+    EXPECT_EQ(title.mAlpha, 0);
+    clock.AdvanceMs(1001);
+    title.Update();
+    EXPECT_TRUE(title.mAdvance);
+    title.Update();
+    EXPECT_EQ(title.mPage, 1);
 }
