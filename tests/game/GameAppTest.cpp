@@ -412,6 +412,7 @@ TEST(GameAppShipLoading, ThePauseHandshakeHoldsTheLoaderBetweenShipGroups)
 
     // Requested, held at the loader's next pause point, resumed by the level loader.
     std::atomic<bool> loaderBack{false};
+    plat::DebugClearCaptured();
     std::thread loader([&] {
         while (app.mShipLoadPause != kShipLoadPauseRequested) std::this_thread::yield();
         app.WaitIfShipLoadingPaused();
@@ -424,6 +425,10 @@ TEST(GameAppShipLoading, ThePauseHandshakeHoldsTheLoaderBetweenShipGroups)
     loader.join();
     EXPECT_TRUE(loaderBack);
     EXPECT_EQ(app.mShipLoadPause, kShipLoadResume);
+    const std::string trace = plat::DebugCaptured();
+    for (const char* line : {"Waiting till current ship finishes loading...\n", "Done. Loading ships paused.\n",
+                             "Loading ships paused.\n", "Loading ships resumed.\n"})
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
 
     // No request: a pause point passes at once.
     app.WaitIfShipLoadingPaused();
@@ -439,10 +444,12 @@ TEST(GameAppShipLoading, ThePauseHandshakeHoldsTheLoaderBetweenShipGroups)
     EXPECT_EQ(app.mShipLoadPause, kShipLoadPauseRequested);
     app.ResumeShipLoading();
 
-    // Everything loaded: nothing is requested.
+    // Everything loaded: nothing is requested, nothing waited for.
     app.mShipLoadPause = kShipLoadIdle;
+    plat::DebugClearCaptured();
     app.RequestShipLoadingPause();
     EXPECT_EQ(app.mShipLoadPause, kShipLoadIdle);
+    EXPECT_EQ(plat::DebugCaptured(), "");
 
     // A shut-down frees a held loader.
     app.mShipLoadPause = kShipLoadPauseRequested;
@@ -704,4 +711,49 @@ TEST_F(GameAppRun, StartUpFollowsTheLastPlayersScreenModeAndForgetsTheSpaceBarSe
     EXPECT_EQ(gRankNames[2], Localization::GetCString(62));
     EXPECT_EQ(gRankNamesShort[2], Localization::GetCString(82));
     EXPECT_EQ(gRankNames[11], Localization::GetCString(80));
+}
+
+TEST_F(GameAppRun, LoadingDoneEarlyTheMenuComesAtTheFirstUpdateAfterTheLastPagesHold)
+{
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    plat::DebugClearCaptured();
+    app.Init();
+    ASSERT_NE(app.mTitleScreen, nullptr);
+    app.StartLoadingThread();
+    for (int i = 0; i < 6000 && !app.mLoadingThreadDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(app.mLoadingThreadDone);
+    ASSERT_TRUE(app.mAllShipsLoaded);
+
+    // The groups in their order, each announced as the loading goes.
+    const std::string trace = plat::DebugCaptured();
+    size_t at = 0;
+    for (const char* line : {"Loading Common resource section\n", "Loading Fonts resource section\n",
+                             "Done loading fonts.\nLoading TitleScreen resources...\n",
+                             "Done loading TitleScreen resource block\n", "Loading Game res block\n",
+                             "Done.\nLoading PelloranIcon res block\n", "Loading Pelloran Icon res block\n",
+                             "Done.\nLoading Menu res block\n", "Started loading ships\n", "Loaded 1 ships\n",
+                             "Loaded 23 ships\n"}) {
+        at = trace.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line;
+        if (at == std::string::npos) return;
+    }
+
+    TitleScreen* title = app.mTitleScreen;
+    ASSERT_TRUE(RunUntil(app, [&] { return title->mPage == TitleScreen::kLastPage && title->mHolding; }));
+    EXPECT_EQ(title->mAlpha, 255);
+    const uint32_t holdEnd = title->mHoldUntil;
+    while (int32_t(clock.NowMs() + 10 - holdEnd) <= 0) {
+        clock.AdvanceMs(10);
+        app.GuardedUpdateTick();
+        ASSERT_EQ(app.mMenu, nullptr);
+    }
+    // The update past the hold ends it; the next one puts up the menu.
+    clock.AdvanceMs(10);
+    app.GuardedUpdateTick();
+    EXPECT_EQ(app.mMenu, nullptr);
+    clock.AdvanceMs(10);
+    app.GuardedUpdateTick();
+    EXPECT_NE(app.mMenu, nullptr);
+    EXPECT_EQ(app.mTitleScreen, nullptr);
 }
