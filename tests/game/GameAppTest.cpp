@@ -5,6 +5,7 @@
 
 #include "audio/BassMusicInterface.h"
 #include "audio/DSoundManager.h"
+#include "base/CommonUtils.h"
 #include "board/Board.h"
 #include "catalogue/ResourceIds.h"
 #include "game/PlayerProfile.h"
@@ -13,6 +14,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "resources/ResourceManager.h"
+#include "screens/HighScores.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
 #include "screens/MenuLink.h"
@@ -501,4 +503,33 @@ TEST_F(GameAppRun, AltEnterSwitchesTheScreenModeAndThePlayersProfileRemembersIt)
         EXPECT_EQ(app.mIsWindowed, windowedAfter);
         EXPECT_EQ(app.mProfile->mFullScreen, !windowedAfter);
     }
+}
+
+TEST_F(GameAppRun, StartUpLoadsTheHighScoreFile)
+{
+    gHighScoreBlock = HighScoreBlock{};
+    gHighScoreBlock.topTen[0].score = 4000000;
+    gHighScoreBlock.topTen[0].defaultIndex = kPlayerTopTenRow;
+    gHighScoreBlock.levels[7].bestTimeSec = 321;
+    SetUserDataDir();
+    ASSERT_TRUE(SaveHighScores());
+    gHighScoreBlock = HighScoreBlock{};
+
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    EXPECT_EQ(gHighScoreBlock.topTen[0].score, 4000000);
+    EXPECT_EQ(gHighScoreBlock.levels[7].bestTimeSec, 321);
+    EXPECT_EQ(gHighScoreBlock.levels[8].bestTimeSec, 0);
+}
+
+TEST_F(GameAppRun, StartUpWithoutAHighScoreFileSetsTheDefaults)
+{
+    gHighScoreBlock = HighScoreBlock{};
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    EXPECT_EQ(gHighScoreBlock.topTen[9].score, 500000);
+    EXPECT_EQ(gHighScoreBlock.levels[8].bestTimeSec, kNoBestTime);
+    EXPECT_EQ(gHighScoreBlock.levels[119].timeRank, 12);
 }
