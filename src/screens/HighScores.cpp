@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <type_traits>
 #include <unistd.h>
 
 namespace Lumo {
@@ -60,7 +61,7 @@ FileBytes Encode(const HighScoreBlock& block)
 }
 
 // Every name comes out terminated, whatever the file held.
-void Decode(const FileBytes& bytes, HighScoreBlock& block)
+void Decode(const uint8_t* bytes, HighScoreBlock& block)
 {
     size_t at = 0;
     ForEachField(block, [&](auto& field) {
@@ -120,10 +121,8 @@ bool LoadHighScores()
         DebugPrintf("high scores: %s holds %zu bytes, expected %d\n", gHighScoresFileName, total, kHighScoreFileSize);
         return false;
     }
-    FileBytes bytes;
-    std::memcpy(bytes.data(), buffer, bytes.size());
     HighScoreBlock loaded;
-    Decode(bytes, loaded);
+    Decode(buffer, loaded);
     if (!IndicesInRange(loaded)) {
         DebugPrintf("high scores: %s holds an index out of range\n", gHighScoresFileName);
         return false;
