@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "resources/ImageLib.h"
 #include "resources/ResourceManager.h"
+#include "screens/HighScores.h"
 #include "screens/Menu.h"
 #include "screens/TitleScreen.h"
 #include "widgets/WidgetManager.h"
@@ -183,6 +184,7 @@ void GameApp::Init()
         gRankNames[rank] = Localization::GetCString(kRankTextIds[rank]);
         gRankNamesShort[rank] = Localization::GetCString(kShortRankTextIds[rank]);
     }
+    if (!LoadHighScores()) ResetTables();
 
     LoadResourceManifest();
     plat::DebugOutput("Loading Common resource section\n");

@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "resources/ResourceManager.h"
+#include "screens/HighScores.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
 #include "screens/MenuLink.h"
@@ -756,4 +757,33 @@ TEST_F(GameAppRun, LoadingDoneEarlyTheMenuComesAtTheFirstUpdateAfterTheLastPages
     app.GuardedUpdateTick();
     EXPECT_NE(app.mMenu, nullptr);
     EXPECT_EQ(app.mTitleScreen, nullptr);
+}
+
+TEST_F(GameAppRun, StartUpLoadsTheHighScoreFile)
+{
+    gHighScoreBlock = HighScoreBlock{};
+    gHighScoreBlock.topTen[0].score = 4000000;
+    gHighScoreBlock.topTen[0].defaultIndex = kPlayerTopTenRow;
+    gHighScoreBlock.levels[7].bestTimeSec = 321;
+    SetUserDataDir();
+    ASSERT_TRUE(SaveHighScores());
+    gHighScoreBlock = HighScoreBlock{};
+
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    EXPECT_EQ(gHighScoreBlock.topTen[0].score, 4000000);
+    EXPECT_EQ(gHighScoreBlock.levels[7].bestTimeSec, 321);
+    EXPECT_EQ(gHighScoreBlock.levels[8].bestTimeSec, 0);
+}
+
+TEST_F(GameAppRun, StartUpWithoutAHighScoreFileSetsTheDefaults)
+{
+    gHighScoreBlock = HighScoreBlock{};
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.Init();
+    EXPECT_EQ(gHighScoreBlock.topTen[9].score, 500000);
+    EXPECT_EQ(gHighScoreBlock.levels[8].bestTimeSec, kNoBestTime);
+    EXPECT_EQ(gHighScoreBlock.levels[119].timeRank, 12);
 }

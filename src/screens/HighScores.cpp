@@ -1,0 +1,228 @@
+#include "screens/HighScores.h"
+
+#include "base/CommonUtils.h"
+#include "game/GameStaticData.h"
+#include "game/PlayerProfile.h"
+
+#include <array>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <type_traits>
+#include <unistd.h>
+
+namespace Lumo {
+
+HighScoreBlock gHighScoreBlock;
+const char* const gHighScoresFileName = "highscores.la";
+
+namespace {
+
+using FileBytes = std::array<uint8_t, kHighScoreFileSize>;
+
+// Walks the block's fields in file order, handing each to `field` (an int32_t or a name).
+template <typename Block, typename Visit>
+void ForEachField(Block& block, Visit field)
+{
+    for (auto& row : block.levels) {
+        field(row.bestScore);
+        field(row.scoreRank);
+        field(row.scoreName);
+        field(row.bestTimeSec);
+        field(row.timeRank);
+        field(row.timeName);
+    }
+    for (auto& row : block.ranks) {
+        field(row.bestScore);
+        field(row.rowIndex);
+        field(row.name);
+    }
+    for (auto& row : block.topTen) {
+        field(row.defaultIndex);
+        field(row.score);
+        field(row.rankIndex);
+        field(row.name);
+    }
+}
+
+FileBytes Encode(const HighScoreBlock& block)
+{
+    FileBytes bytes{};
+    size_t at = 0;
+    ForEachField(block, [&](const auto& field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int32_t>) {
+            for (int i = 0; i < 4; ++i) bytes[at++] = uint8_t(uint32_t(field) >> (8 * i));
+        } else {
+            std::memcpy(&bytes[at], field, kHighScoreNameSize);
+            at += kHighScoreNameSize;
+        }
+    });
+    return bytes;
+}
+
+// Every name comes out terminated, whatever the file held.
+void Decode(const uint8_t* bytes, HighScoreBlock& block)
+{
+    size_t at = 0;
+    ForEachField(block, [&](auto& field) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int32_t>) {
+            uint32_t value = 0;
+            for (int i = 0; i < 4; ++i) value |= uint32_t(bytes[at++]) << (8 * i);
+            field = int32_t(value);
+        } else {
+            std::memcpy(field, &bytes[at], kHighScoreNameSize);
+            field[kHighScoreNameSize - 1] = '\0';
+            at += kHighScoreNameSize;
+        }
+    });
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+// Level rows of the last tens default to one rank above the top (see ResetTables).
+bool IndicesInRange(const HighScoreBlock& block)
+{
+    for (const LevelRecordRow& row : block.levels)
+        if (!InRange(row.scoreRank, 0, kTopRank + 1) || !InRange(row.timeRank, 0, kTopRank + 1)) return false;
+    for (const RankRecordRow& row : block.ranks)
+        if (!InRange(row.rowIndex, 0, kRankRecordCount - 1)) return false;
+    for (const TopTenRow& row : block.topTen)
+        if (!InRange(row.defaultIndex, kPlayerTopTenRow, kTopTenCount - 1) || !InRange(row.rankIndex, 0, kTopRank))
+            return false;
+    return true;
+}
+
+// At most 11 bytes of the name and a terminator; the bytes after it stay as they were.
+void CopyName(char (&target)[kHighScoreNameSize], const char* name)
+{
+    size_t length = name ? strnlen(name, kHighScoreNameSize - 1) : 0;
+    if (length) std::memcpy(target, name, length);
+    target[length] = '\0';
+}
+
+std::string FilePath() { return GetUserDataDir() + gHighScoresFileName; }
+
+}  // namespace
+
+bool LoadHighScores()
+{
+    const int fd = open(FilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // One byte more than the block, so a longer file shows.
+    uint8_t buffer[kHighScoreFileSize + 1];
+    size_t total = 0;
+    while (total < sizeof buffer) {
+        const ssize_t got = read(fd, buffer + total, sizeof buffer - total);
+        if (got <= 0) break;
+        total += size_t(got);
+    }
+    close(fd);
+    if (total != size_t(kHighScoreFileSize)) {
+        DebugPrintf("high scores: %s holds %zu bytes, expected %d\n", gHighScoresFileName, total, kHighScoreFileSize);
+        return false;
+    }
+    HighScoreBlock loaded;
+    Decode(buffer, loaded);
+    if (!IndicesInRange(loaded)) {
+        DebugPrintf("high scores: %s holds an index out of range\n", gHighScoresFileName);
+        return false;
+    }
+    gHighScoreBlock = loaded;
+    return true;
+}
+
+bool SaveHighScores()
+{
+    const std::string path = FilePath();
+    const std::string temp = path + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        DebugPrintf("high scores: can't create %s\n", temp.c_str());
+        return false;
+    }
+    const FileBytes bytes = Encode(gHighScoreBlock);
+    bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fsync(fd) == 0;
+    if (close(fd) != 0) written = false;
+    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
+        DebugPrintf("high scores: can't write %s\n", path.c_str());
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void ResetTopTen()
+{
+    for (int i = 0; i < kTopTenCount; ++i) {
+        gHighScoreBlock.topTen[i].defaultIndex = i;
+        gHighScoreBlock.topTen[i].score = gTopTenDefaults[i].score;
+    }
+}
+
+void ResetTables()
+{
+    for (int r = 0; r < kRankRecordCount; ++r) {
+        RankRecordRow& row = gHighScoreBlock.ranks[r];
+        row.bestScore = 0;
+        row.name[0] = '\0';
+        row.rowIndex = r;
+    }
+    for (int r = 0; r < kLevelRecordCount; ++r) {
+        LevelRecordRow& row = gHighScoreBlock.levels[r];
+        const int32_t rank = (r + 1) / 10;
+        row.bestTimeSec = kNoBestTime;
+        row.timeName[0] = '\0';
+        row.timeRank = rank;
+        row.bestScore = 0;
+        row.scoreName[0] = '\0';
+        row.scoreRank = rank;
+    }
+    ResetTopTen();
+}
+
+void UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds)
+{
+    if (!InRange(level, 0, kLevelRecordCount - 1)) return;
+    // The profile's name field may fill its array; the block's names are longer.
+    char name[kProfileNameSize + 1] = {};
+    std::memcpy(name, player.mName, kProfileNameSize);
+    LevelRecordRow& row = gHighScoreBlock.levels[level];
+    if (row.bestTimeSec > seconds) {
+        row.bestTimeSec = seconds;
+        CopyName(row.timeName, name);
+        row.timeRank = player.mRank;
+    }
+    if (row.bestScore < score) {
+        row.bestScore = score;
+        CopyName(row.scoreName, name);
+        row.scoreRank = player.mRank;
+    }
+}
+
+bool UpdateRankRecord(const char* name, int rank, int score)
+{
+    if (!InRange(rank, 0, kRankRecordCount - 1)) return false;
+    RankRecordRow& row = gHighScoreBlock.ranks[rank];
+    if (row.bestScore < score) {
+        row.bestScore = score;
+        CopyName(row.name, name);
+    }
+    return SaveHighScores();
+}
+
+void InsertTopTen(int score, const char* name, int rank)
+{
+    if (!InRange(rank, 0, kTopRank)) return;
+    TopTenRow* rows = gHighScoreBlock.topTen;
+    int i = 0;
+    while (i < kTopTenCount && rows[i].score >= score) ++i;
+    if (i == kTopTenCount) return;
+    for (int row = kTopTenCount - 1; row > i; --row) rows[row] = rows[row - 1];
+    rows[i].defaultIndex = kPlayerTopTenRow;
+    rows[i].score = score;
+    rows[i].rankIndex = rank;
+    CopyName(rows[i].name, name);
+    SaveHighScores();
+}
+
+}  // namespace Lumo
