@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/CommonUtils.h"
+
 namespace fuzzinput {
 
 inline const std::filesystem::path& ScratchFolder()
@@ -37,6 +39,19 @@ inline std::string WriteScratch(const std::string& name, const uint8_t* data, si
         std::fclose(file);
     }
     return path;
+}
+
+// For readers of the per-user data folder: points that folder into the scratch folder (once)
+// and writes the input there as the file `name`.
+inline void WriteUserDataFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    static const bool ready = [] {
+        setenv("XDG_DATA_HOME", ScratchFolder().c_str(), 1);
+        Lumo::SetUserDataDir();
+        return true;
+    }();
+    (void)ready;
+    WriteScratch("Quellsoft/Torvanel/" + name, data, size);
 }
 
 }  // namespace fuzzinput
