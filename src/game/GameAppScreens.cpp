@@ -6,6 +6,7 @@
 #include "board/Board.h"
 #include "catalogue/GroupBinders.h"
 #include "catalogue/ResourceIds.h"
+#include "catalogue/SkyGroups.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
 #include "platform/DebugLog.h"
@@ -38,8 +39,8 @@ std::vector<std::string> MissionGroups()
     std::vector<std::string> groups = {"Game",     "Objects",  "DAY1",     "DAY2",     "DAY3",
                                        "MORNING1", "MORNING2", "MORNING3", "EVENING1", "EVENING2",
                                        "EVENING3", "NIGHT1",   "NIGHT2",   "NIGHT3"};
-    for (const char* family : {"SKY_DAY", "SKY_NIGHT", "SKY_EVENING", "SKY_MORNING"})
-        for (int digit = 0; digit <= 9; ++digit) groups.push_back(family + std::to_string(digit));
+    for (const SkyGroupEntry* table : {gSkyDayGroups, gSkyNightGroups, gSkyEveningGroups, gSkyMorningGroups})
+        for (int row = 0; row < 10; ++row) groups.push_back(table[row].mGroupName);
     for (int boat = 1; boat <= 5; ++boat) groups.push_back("Boat" + std::to_string(boat));
     return groups;
 }
