@@ -1,14 +1,435 @@
+// The board's life: construction, destruction, the per-update step in its fixed order, the
+// smooth movement of torpedoes and ships, and the pause key and the start button.
 #include "board/Board.h"
 
+#include "base/CRand.h"
 #include "base/CommonUtils.h"
+#include "board/EffectAnim.h"
+#include "board/ProgressBar.h"
+#include "board/SeaObject.h"
+#include "board/Ship.h"
+#include "board/ShipLayer.h"
+#include "board/Torpedo.h"
+#include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
+#include "game/Localization.h"
+#include "game/PlayerProfile.h"
+#include "game/Quotes.h"
+#include "graphics/Font.h"
+#include "graphics/Image.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "shell/ErrorLog.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
+
+Board* gCurrentBoard = nullptr;
+
+namespace {
+
+constexpr int kStartButtonId = 17;
+constexpr int kStartButtonWidth = 205;
+constexpr int kStartLabelText = 16;
+constexpr int kSpaceKey = 32;
+constexpr int kCursorHidden = 11;
+constexpr int kWaterFrames = 18;
+constexpr int kLostTorpedoHeight = 130;
+constexpr int kMissionTypeCostlyMisses = 5;
+constexpr int kMissionTypeNoEscape = 3;
+constexpr int kMissionTypeBigTarget = 2;
+constexpr int kBigTargetLayer = 9;
+constexpr int kMerchantKind = 3;
+constexpr int kMerchantSide = 2;
+constexpr int kGoalScore = 2;
+constexpr int kGoalHits = 3;
+constexpr int kPopupTextEffect = 11;
+constexpr int kTopLayer = 13;
+
+// Ships still recorded on a layer belong to the ship list; the slot only forgets them.
+void ClearLayerOccupants()
+{
+    for (ShipLayer& layer : gShipLayers) layer.mOccupant = nullptr;
+}
+
+}  // namespace
+
+Board::Board(GameApp* app) : mApp(app)
+{
+    mQuickGame = app->mQuickGame;
+    gCurrentBoard = this;
+    mNow = ReadTimer();
+    gCRand.Seed(mNow);
+    mConstructionTime = mNow;
+    mLevelWarp = -1;
+    ReadLevelWarp();
+    mHudExtraShown = gCRand.Next() % 10 == 0;
+    mHudExtraIndex = gCRand.Next() % 6;
+    SetDialogWindowActive(false);
+    SetGameplayAndAnimationsArePaused(false);
+    SetOnlyAnimsRunAsDialogActive(false);
+    SetAbsTimeOfDialogStart(0);
+    for (ShipTypeKills& kills : gShipTypeKills) kills.mSunk = 0;
+    mHudTextShift = !mQuickGame && gLanguageCode == 3 ? 15 : 0;
+
+    mScoreGauge = std::make_unique<ProgressBar>(283, 683, 0, 0, nullptr, IMAGE_slider_green, nullptr, nullptr, false);
+    mMissionGauge = std::make_unique<ProgressBar>(283, 669, 0, 0, nullptr, IMAGE_slider_red, nullptr, nullptr, false);
+    mAmmoGauge = std::make_unique<ProgressBar>(410, 544, 3, 3, IMAGE_GRAY_RADIATOR, IMAGE_COLOR_RADIATOR, nullptr,
+                                               nullptr, false);
+    mAmmoGauge2 = std::make_unique<ProgressBar>(410, 574, 3, 3, IMAGE_GRAY_RADIATOR, IMAGE_COLOR_RADIATOR, nullptr,
+                                                nullptr, false);
+    ClearLayerOccupants();
+    SetAutoAmmo(0);
+
+    mStartButton = new ButtonWidget(kStartButtonId, this);
+    mStartButton->SetFont(FONT_BUTTON);
+    mStartButton->mLabel = Localization::GetString(kStartLabelText);
+    mStartButton->SetColor(0, Color(255, 255, 255));
+    mStartButton->SetColor(1, Color(255, 0, 0));
+    mStartButton->mButtonImage = IMAGE_BUTTON_LONG;
+    mStartButton->SetDisabled(true);
+    mStartButton->SetVisible(true);
+    const int buttonHeight = IMAGE_BUTTON_NORMAL ? IMAGE_BUTTON_NORMAL->GetHeight() : 0;
+    mStartButton->Resize(gGameWidth / 5 * 3 + 213, gGameHeight / 5 * 4 + 90, kStartButtonWidth, buttonHeight);
+
+    mStartQuoteIndex = PickQuote(gCRand);
+}
+
+Board::~Board()
+{
+    mApp->mWantCursorClip = false;
+    mApp->mCursorClipApplied = false;
+    mApp->ReleaseCursorConfinement();
+    plat::DebugOutput("2. ClipCursor ( NULL )\n");
+
+    if (!mMissionFailed) {
+        UnloadLevelResources();
+    } else if (PlayerProfile* profile = mApp->mProfile.get()) {
+        const int levelBefore = profile->mLevel;
+        profile->mLives -= 1;
+        if (profile->mLives <= 0) {
+            profile->mLives = 3;
+            const int first = mLevel / 12 * 12;
+            profile->mLevel = first > kCareerMissions ? 0 : first;
+        }
+        // A failed mission replayed at the same level keeps its environment loaded.
+        if (profile->mLevel != levelBefore) UnloadLevelResources();
+    }
+
+    ClearLayerOccupants();
+    if (mStartButton) {
+        if (mStartButton->mWidgetManager) mStartButton->mWidgetManager->RemoveWidget(mStartButton);
+        delete mStartButton;
+        mStartButton = nullptr;
+    }
+    mApp->SelectCursor(0);
+    gCurrentBoard = nullptr;
+}
+
+uint32_t Board::ReadTimer() const
+{
+    // A demo carries no timer reads: in a recorded or replayed run the board's time follows
+    // the updates, so both runs see the same clock.
+    if (mApp->mDemoRecording || mApp->mDemoPlayback) return mApp->mUpdateCount * 10u;
+    return plat::TickMs();
+}
+
+MissionRow& Board::Row() const
+{
+    return gMissionTable[mLevel >= 0 && mLevel < kMissionRows ? mLevel : 0];
+}
 
 void Board::SetDialogWindowActive(bool active)
 {
     mDialogWindowActive = active;
     plat::DebugOutput(FormatString("mDialogWindowActive()[%d]\n", int(active)));
+}
+
+void Board::SetGameplayAndAnimationsArePaused(bool paused)
+{
+    mGameplayAndAnimationsArePaused = paused;
+    plat::DebugOutput(FormatString("mGameplayAndAnimationsArePaused[%d]\n", int(paused)));
+}
+
+void Board::SetOnlyAnimsRunAsDialogActive(bool only)
+{
+    mOnlyAnimsRunAsDialogActive = only;
+    plat::DebugOutput(FormatString("mOnlyAnimsRunAsDialogActive[%d]\n", int(only)));
+}
+
+void Board::SetAbsTimeOfDialogStart(int time)
+{
+    mAbsTimeOfDialogStart = time;
+    plat::DebugOutput(FormatString("mAbsTimeOfDialogStart[%d]\n", time));
+}
+
+void Board::SetAutoAmmo(int ammo) { AutoAmmo = ammo; }
+
+void Board::SetGameStartTime(unsigned time)
+{
+    mGameStartTime = time;
+    plat::DebugOutput(FormatString("mGameStartTime[%d]\n", int(time)));
+}
+
+void Board::OnAttached(WidgetManager* manager)
+{
+    Widget::OnAttached(manager);
+    if (mStartButton) manager->AddWidget(mStartButton);
+}
+
+void Board::OnDetached(WidgetManager* manager)
+{
+    Widget::OnDetached(manager);
+    if (mStartButton) manager->RemoveWidget(mStartButton);
+}
+
+Ship* Board::FindShip(int id)
+{
+    for (const auto& ship : mShips)
+        if (ship && ship->id == id) return ship.get();
+    return nullptr;
+}
+
+void Board::Update()
+{
+    Widget::Update();
+    if (mLevelNotStarted) return;
+    if (mIntroCountdown != 0) --mIntroCountdown;
+    if (mGameplayAndAnimationsArePaused && !mWaitingForStart) return;
+
+    // Movement runs once per update, so a run is the same at any refresh rate.
+    if (!mGameplayAndAnimationsArePaused) SmoothStep();
+
+    const bool refilling = mBonus.active[kBonusLaser];
+    if (refilling && AutoAmmo == 0 && !mReloading) {
+        mReloadDue = mNow + mReloadPeriod;
+        mReloading = true;
+    } else if (mMagazine == 0 && !mReloading) {
+        mReloadDue = mReloadPeriod * 5 + mNow;
+        mReloading = true;
+    }
+    mReloadPeriod = mBonus.active[kBonusFastReload] ? mFastReloadPeriod : mNormalReloadPeriod;
+    mScoreFade += mScoreFadeStep;
+    if (mScoreFade < 0) mScoreFade = 0;
+    ++mFrameCounter;
+    if (mSpawnCountdown > 0 && --mSpawnCountdown == 0) mSpawnDue = true;
+    if (mLevelEndCountdown > 0) --mLevelEndCountdown;
+    if (mLevelEndWait > 0 && mLevelEndWait < 200) ++mLevelEndWait;
+    if (mFrameCounter % 7 == 0) {
+        if (mWaveDirection < 1) {
+            if (--mWaveFrame == -1) mWaveFrame = kWaterFrames - 1;
+        } else if (++mWaveFrame == kWaterFrames) {
+            mWaveFrame = 0;
+        }
+    }
+    if (mScrollSky && mFrameCounter % 8 == 0 && ++mSkyScroll == gGameWidth) mSkyScroll = 0;
+    if (mFrameCounter % 8 == 0 && ++mHudExtraScroll == gGameWidth) mHudExtraScroll = 0;
+    if (mWaitingForStart) {
+        StepLoadingSlide();
+        return;
+    }
+
+    if (Row().mGoalKind == kGoalHits) RescaleHitGoal();
+    if (mRedrawRequest) {
+        mRedrawRequest = false;
+        MarkDirty();
+    }
+    StepLoadingSlide();
+    if (mShownScore != mScore) {
+        mShownScore = mScore;
+        if (Row().mGoalKind == kGoalScore) mScoreGauge->SetValue(float(mScore), -1.0f);
+    }
+    UpdateEffects();
+    mScoreGauge->Update();
+    mMissionGauge->Update();
+    mAmmoGauge->Update();
+    mAmmoGauge2->Update();
+    UpdateSeaObjects();
+    if (mOnlyAnimsRunAsDialogActive) {
+        MarkDirty();
+        return;
+    }
+    mNow = ReadTimer();
+    if (mAimSector != mLauncherSector && mPlayCounter % 4 == 0)
+        mLauncherSector += mAimSector > mLauncherSector ? 1 : -1;
+    if (mReloading) StepReload();
+    ++mPlayCounter;
+    MarkDirty();
+}
+
+void Board::StepLoadingSlide()
+{
+    const int height = IMAGE_LOADING_SCREEN ? IMAGE_LOADING_SCREEN->GetHeight() : 0;
+    if (mLoadingSlide < height) {
+        mLoadingSlide += 3;
+        MarkDirty();
+    }
+}
+
+void Board::RescaleHitGoal()
+{
+    // Past half of the mission gauge the hits still wanted are judged again from the hits
+    // made so far, once per half.
+    mGoalHalfReached = true;
+    if (mMissionGauge->GetRemainingFraction() >= 0.5f) {
+        mGoalHalfReached = false;
+        if (!mScoreGaugeRescaled) {
+            mScoreGaugeRescaled = true;
+            mProgressGaugeReset = false;
+            const int num = std::max(int(mFloatNumShipsHit * 0.92f), int(mMissionGauge->mMaximum / 2.0f / 12.0f));
+            plat::DebugOutput(FormatString("mNumShipsHit [%d] mFloatNumShipsHit [%5.3f] num_ships_to_hit [%d]\n",
+                                           mNumShipsHit, double(mFloatNumShipsHit), num));
+            const float r = mScoreGauge->GetValue() / mScoreGauge->mMaximum;
+            const float maximum = float(num) / (1.0f - r);
+            mScoreGauge->SetValue(r * maximum, maximum);
+        }
+    } else {
+        mScoreGaugeRescaled = false;
+    }
+}
+
+void Board::StepReload()
+{
+    // The magazine loads one torpedo at a time from the reserve, never past ten and never
+    // below zero; the refilling ammunition counts up to twenty.
+    const bool refilling = mBonus.active[kBonusLaser];
+    bool autoFull = AutoAmmo > 19;
+    if (autoFull) {
+        SetAutoAmmo(20);
+        mAmmoGauge->SetValueInt(20 * 50, -1);
+        mAmmoGauge2->SetValueInt(20 * 50, -1);
+    }
+    const bool magFull = mMagazine >= 10 || mReserve <= 0;
+    if (refilling && AutoAmmo == 0) autoFull = false;
+    if (magFull && autoFull) {
+        mReloading = false;
+        return;
+    }
+    if (mReloadDue > mNow) return;
+    mReloadDue = mNow + mReloadPeriod;
+    if (!autoFull) {
+        SetAutoAmmo(AutoAmmo + 1);
+        mAmmoGauge->SetValueInt(AutoAmmo * 50, -1);
+        mAmmoGauge2->SetValueInt(AutoAmmo * 50, -1);
+    }
+    if (!magFull) {
+        ++mMagazine;
+        --mReserve;
+    }
+}
+
+void Board::SmoothStep()
+{
+    mNow = ReadTimer();
+    MoveTorpedoes();
+    MoveShips(1.0f);
+    MarkDirty();
+}
+
+void Board::MoveTorpedoes()
+{
+    for (auto it = mTorpedoes.begin(); it != mTorpedoes.end();) {
+        Torpedo* t = it->get();
+        if (!t) {
+            ++it;
+            continue;
+        }
+        const float y = t->pos.mY;
+        t->pos.mX += (t->end.mX - t->start.mX) / 110000.0f * y * t->speed;
+        t->pos.mY += (t->end.mY - t->start.mY) / 110000.0f * y * t->speed;
+        t->alpha = std::max(int((t->pos.mY - 300.0f) * 255.0f) / (gGameHeight - 50 - 300), 50);
+        t->depth = (t->pos.mY - 100.0f) / float(gGameHeight) + 0.1f;
+        if (t->pos.mY > kLostTorpedoHeight) {
+            ++it;
+            continue;
+        }
+        if (mMissionType == kMissionTypeCostlyMisses) {
+            mApp->PlaySoundPanned(TORPEDO_LOST_SND, 400.0f, 0.8f, false);
+            mLostTorpedoPoints = -5000;
+            const std::string text = FormatString("%5d", mLostTorpedoPoints);
+            const int width = FONT_FLOATING_SCORE ? FONT_FLOATING_SCORE->TextWidth(text) : 0;
+            AddTextEffect(kPopupTextEffect, int(t->pos.mX) - width / 2, int(t->pos.mY) - 10, kTopLayer, -2, text,
+                          FONT_FLOATING_SCORE);
+            mScore += mLostTorpedoPoints;
+            mBonusPoints += mLostTorpedoPoints;
+        }
+        if (Row().mGoalKind == kGoalScore) mScoreGauge->SetValue(float(mScore), -1.0f);
+        ++mLostTorpedoCount;
+        it = mTorpedoes.erase(it);
+    }
+}
+
+void Board::MoveShips(float fraction)
+{
+    const int trail = IMAGE_TRAIL ? IMAGE_TRAIL->GetCelWidth() : 0;
+    for (auto it = mShips.begin(); it != mShips.end();) {
+        Ship* ship = it->get();
+        if (!ship) {
+            plat::DebugOutput("NULL ship pointer in the Ship List\n");
+            ++it;
+            continue;
+        }
+        if (ship->state != kShipSailing) {
+            ++it;
+            continue;
+        }
+        if (ship->frameCount > 0 && mPlayCounter % 3 == 0) ship->animFrame = (ship->animFrame + 1) % ship->frameCount;
+        const float w = float(ship->frameWidth);
+        const float t = float(trail);
+        const float step = ship->speed * gShipLayers[ship->layer].mSpeedFactor * fraction * mBonus.shipSpeedFactor;
+        const bool left = ship->side == 0;
+        if (left ? ship->x > -t - w : ship->x - t < float(gGameWidth)) ship->x += step;
+
+        if (left ? ship->x < -w : ship->x >= float(gGameWidth)) ship->gone = true;
+        if (left ? ship->x <= -w : ship->x >= float(gGameWidth)) {
+            if (mMissionType == kMissionTypeNoEscape && !ship->hospital) ++mShipsEscaped;
+            if (ship->kind == kMerchantKind && ship->side == kMerchantSide) mMerchantEscaped = true;
+        }
+        if (left ? ship->x > -t - w : ship->x - t < float(gGameWidth)) {
+            ++it;
+            continue;
+        }
+        // Fully out with its trail: the ship leaves the board.
+        if (mMissionType == kMissionTypeBigTarget && ship->layer == kBigTargetLayer) mTargetShipPresent = false;
+        if (!ship->hospital && mMissionType != kMissionTypeNoEscape) ++mShipsEscaped;
+        if (gShipLayers[ship->layer].mOccupant == ship) gShipLayers[ship->layer].mOccupant = nullptr;
+        if (ship->hospital) mHospitalShipOnScreen = false;
+        it = mShips.erase(it);
+    }
+}
+
+void Board::KeyDown(int key)
+{
+    if (mLevelNotStarted || mWaitingForStart) {
+        SetGameplayAndAnimationsArePaused(false);
+        return;
+    }
+    if (key != kSpaceKey || mDialogWindowActive) return;
+    if (!mGameplayAndAnimationsArePaused) mApp->Pause();
+    else mApp->Unpause(0);
+}
+
+void Board::MouseMove(int x, int y)
+{
+    mMouseX = x;
+    mMouseY = y;
+}
+
+void Board::MouseDrag(int x, int y) { MouseMove(x, y); }
+
+void Board::OnButtonReleased(int id)
+{
+    if (id != kStartButtonId || !mStartButton) return;
+    if (mStartButton->mWidgetManager) mStartButton->mWidgetManager->RemoveWidget(mStartButton);
+    mApp->DeferWidgetDelete(mStartButton);
+    mStartButton = nullptr;
+    mWaitingForStart = false;
+    mApp->SelectCursor(kCursorHidden);
+    mApp->mWantCursorClip = true;
+    mApp->mCursorClipApplied = false;
+    SetGameStartTime(ReadTimer());
+    mGameDuration = Row().mTimeScale * 1000 + 999;
 }
 
 }  // namespace Lumo

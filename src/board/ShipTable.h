@@ -37,6 +37,13 @@ struct ShipClassGroup {
     int mLastRow;
 };
 
+// Ships sunk per type in the current mission.
+struct ShipTypeKills {
+    int mSunk;
+    int mRow;
+};
+extern ShipTypeKills gShipTypeKills[kShipTypeRows];
+
 inline constexpr ShipClassGroup kShipClassGroups[] = {{0, 5}, {6, 9}, {10, 13}, {14, 17}, {18, 22}};
 
 }  // namespace Lumo

@@ -105,6 +105,7 @@ GameApp::~GameApp()
 {
     mWantCursorClip = false;
     mCursorClipApplied = false;
+    ReleaseCursorConfinement();
     if (mBoard) {
         mWidgetManager->RemoveWidget(mBoard);
         delete mBoard;
@@ -223,6 +224,7 @@ void GameApp::ShutdownHook()
     ImageLib::FreeJ2KLibrary();
     mWantCursorClip = false;
     mCursorClipApplied = false;
+    ReleaseCursorConfinement();
 }
 
 int GameApp::AskExitConfirmation(const std::string& header, const std::string& text)

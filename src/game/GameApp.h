@@ -107,6 +107,31 @@ public:
 
     static void InitLevelTable();
 
+    // Pause and focus: the board's clock stops while the game is paused or in the
+    // background, and moves on by the paused time afterwards. Unpause mode 2 resumes after
+    // a board dialog, 3 keeps the board paused, any other resumes after a pause.
+    void Pause();
+    void Unpause(int mode);
+    void GotFocus() override;
+    void LostFocus() override;
+    // Also keeps the cursor confinement as wanted.
+    void UpdateTick() override;
+    unsigned GetAbsTimeOfPauseStart() const { return mAbsTimeOfPauseStart; }
+    void SetAbsTimeOfPauseStart(unsigned time);
+    void SetLostFocusDuringDialog(bool lost);
+
+    // The area the cursor is kept in while a mission runs, in desktop pixels (right and
+    // bottom exclusive): the 16:9 game area in full screen, the client area in a window.
+    struct ClipRect {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    ClipRect ComputeClipRect(const char* tracePrefix, bool traceWindowedPath);
+    void ApplyCursorConfinement(const char* pathPrefix, const char* clipPrefix, bool traceWindowedPath);
+    void ReleaseCursorConfinement();
+
     Board* mBoard = nullptr;
     bool mQuickGame = false;
     std::atomic<int> mShipsLoaded{0};
@@ -120,6 +145,9 @@ public:
     int mDialogAnswer = 0;
     bool mWantCursorClip = false;
     bool mCursorClipApplied = false;
+    unsigned mAbsTimeOfPauseStart = 0;  // 0: no pause running
+    bool mLostFocusDuringDialog = false;
+    bool mFirstFocus = true;
     bool mShootWithSpaceBar = false;
     std::atomic<bool> mLoadFailed{false};
 

@@ -133,4 +133,17 @@ void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, 
 
 void Window::Position(int& x, int& y) const { SDL_GetWindowPosition(Sdl(mHandle), &x, &y); }
 
+bool Window::ConfineMouse(int left, int top, int right, int bottom)
+{
+    // SDL takes the rectangle relative to the client area.
+    int x = 0, y = 0;
+    Position(x, y);
+    const SDL_Rect rect{left - x, top - y, right - left, bottom - top};
+    return SDL_SetWindowMouseRect(Sdl(mHandle), &rect) == 0;
+}
+
+void Window::ReleaseMouse() { SDL_SetWindowMouseRect(Sdl(mHandle), nullptr); }
+
+bool Window::IsMouseConfined() const { return SDL_GetWindowMouseRect(Sdl(mHandle)) != nullptr; }
+
 }  // namespace plat

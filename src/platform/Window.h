@@ -60,6 +60,11 @@ public:
     // Position of the client area's top-left corner on the desktop.
     void SetPosition(int x, int y);
     void Position(int& x, int& y) const;
+    // Keeps the mouse inside the rectangle (desktop pixels, right and bottom exclusive);
+    // false when the system refused. The release lets it go anywhere again.
+    bool ConfineMouse(int left, int top, int right, int bottom);
+    void ReleaseMouse();
+    bool IsMouseConfined() const;
 
 private:
     friend class Presenter;

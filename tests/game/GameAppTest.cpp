@@ -276,7 +276,7 @@ TEST_F(GameAppRun, AltF4AsksStopsTheBoardLetsTheCursorGoAndQuitsOnYes)
     app.mIsWindowed = true;
     app.Init();
     ASSERT_NE(app.MainWindow(), nullptr);
-    app.mBoard = new Board;
+    app.mBoard = new Board(&app);
     app.mWantCursorClip = true;
     const uint32_t window = app.MainWindow()->Id();
     plat::ClearWindowMessages();
@@ -468,7 +468,7 @@ TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded
     WidgetManager* manager = app.GetWidgetManager();
     const auto startBoard = [&] {
         app.StartGame(0);
-        app.mBoard = new Board;
+        app.mBoard = new Board(&app);
         manager->AddWidget(app.mBoard);
         app.SwapTheMusic(kTuneGame);
         app.FlushDeferredDeletes();

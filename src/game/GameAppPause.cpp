@@ -1,0 +1,166 @@
+// Pause, focus and the cursor confinement: a mission's clock stops while the game is paused
+// or in the background, and the cursor stays inside the game while a mission runs.
+#include "game/GameApp.h"
+
+#include "audio/MusicInterface.h"
+#include "base/CommonUtils.h"
+#include "board/Board.h"
+#include "game/DrawUtils.h"
+#include "platform/DebugLog.h"
+#include "platform/Window.h"
+
+namespace Lumo {
+
+namespace {
+
+bool BoardRunning(const Board* board) { return board && board->IsRunning(); }
+
+}  // namespace
+
+void GameApp::SetAbsTimeOfPauseStart(unsigned time)
+{
+    mAbsTimeOfPauseStart = time;
+    plat::DebugOutput(FormatString("mAbsTimeOfPauseStart[%d]\n", int(time)));
+}
+
+void GameApp::SetLostFocusDuringDialog(bool lost)
+{
+    mLostFocusDuringDialog = lost;
+    plat::DebugOutput(FormatString("mLostFocusDuringDialog[%d]\n", int(lost)));
+}
+
+GameApp::ClipRect GameApp::ComputeClipRect(const char* prefix, bool traceWindowedPath)
+{
+    ClipRect rect;
+    if (plat::Window* window = MainWindow()) {
+        window->Position(rect.left, rect.top);
+        const plat::Size size = window->ClientSize();
+        rect.right = rect.left + size.width;
+        rect.bottom = rect.top + size.height;
+    }
+    if (mIsWindowed) {
+        if (traceWindowedPath) plat::DebugOutput("### Path 3 (windowed)\n");
+        return rect;
+    }
+    plat::DebugOutput(FormatString("%s### Path 0 (full screen)\n", prefix));
+    plat::DebugOutput(FormatString("%smax_app_window_height[%d] app_window_height[%d] actual_window_height[%d]\n",
+                                   prefix, gMaxAppWindowHeight, gAppWindowHeight, gActualWindowHeight));
+    if (gActualWindowHeight != gMaxAppWindowHeight) {
+        const int d = (gMaxAppWindowHeight - gActualWindowHeight) / 2;
+        rect.top = d;
+        rect.bottom = d + gActualWindowHeight;
+        plat::DebugOutput(FormatString("%s### Path 1\n", prefix));
+    } else if (gActualWindowWidth != gMaxAppWindowWidth) {
+        const int d = (gMaxAppWindowWidth - gActualWindowWidth) / 2;
+        rect.left = d;
+        rect.right = d + gActualWindowWidth;
+        plat::DebugOutput(FormatString("%s### Path 2\n", prefix));
+    }
+    return rect;
+}
+
+void GameApp::ApplyCursorConfinement(const char* pathPrefix, const char* clipPrefix, bool traceWindowedPath)
+{
+    const ClipRect rect = ComputeClipRect(pathPrefix, traceWindowedPath);
+    if (plat::Window* window = MainWindow()) window->ConfineMouse(rect.left, rect.top, rect.right, rect.bottom);
+    plat::DebugOutput(FormatString("%sClipCursor t[%d] b[%d]\n", clipPrefix, rect.top, rect.bottom));
+    mCursorClipApplied = true;
+}
+
+void GameApp::ReleaseCursorConfinement()
+{
+    if (plat::Window* window = MainWindow()) window->ReleaseMouse();
+}
+
+void GameApp::Pause()
+{
+    plat::DebugOutput("\n#Pause()\n");
+    const unsigned now = mBoard ? mBoard->ReadTimer() : 0;
+    if (MusicInterface* music = mMusicInterface.get();
+        music && mCurrentTune != kTuneNone && music->IsSongPlaying(mCurrentTune))
+        music->PauseSong(mCurrentTune);
+    mWantCursorClip = false;
+    mCursorClipApplied = false;
+    ReleaseCursorConfinement();
+    plat::DebugOutput("1. ClipCursor ( NULL )\n");
+    if (BoardRunning(mBoard) && !mBoard->GetGameplayAndAnimationsArePaused()) {
+        SetLostFocusDuringDialog(mBoard->GetAbsTimeOfDialogStart() != 0);
+        mBoard->SetGameplayAndAnimationsArePaused(true);
+        mBoard->MarkDirty();
+        // An open dialog's start time already stands for the pause.
+        if (mBoard->GetAbsTimeOfDialogStart() == 0) SetAbsTimeOfPauseStart(now);
+    } else if (!BoardRunning(mBoard)) {
+        // A second pause of a paused board keeps the first pause's start, so the clock is
+        // moved on by the whole pause once.
+        SetAbsTimeOfPauseStart(0);
+    }
+}
+
+void GameApp::Unpause(int mode)
+{
+    plat::DebugOutput("\n#Unpause()\n");
+    const unsigned now = mBoard ? mBoard->ReadTimer() : 0;
+    if (MusicInterface* music = mMusicInterface.get();
+        music && mCurrentTune != kTuneNone && !music->IsSongPlaying(mCurrentTune))
+        music->ResumeSong(mCurrentTune);
+    mWantCursorClip = true;
+    ApplyCursorConfinement("", "2. ", true);
+    if (!mBoard) return;
+    switch (mode) {
+    case 2:
+        mBoard->SetGameplayAndAnimationsArePaused(false);
+        mBoard->SetGameStartTime(mBoard->GetGameStartTime() + GetTickDelta(unsigned(mBoard->GetAbsTimeOfDialogStart()), now));
+        mBoard->SetAbsTimeOfDialogStart(0);
+        break;
+    case 3: mBoard->SetGameplayAndAnimationsArePaused(true); break;
+    default:
+        if (!BoardRunning(mBoard)) break;
+        mBoard->SetGameplayAndAnimationsArePaused(false);
+        mBoard->SetGameStartTime(mBoard->GetGameStartTime() + GetTickDelta(mAbsTimeOfPauseStart, now));
+        SetAbsTimeOfPauseStart(0);
+        break;
+    }
+}
+
+void GameApp::GotFocus()
+{
+    plat::DebugOutput("\n#Got Focus\n");
+    if (!mFirstFocus && BoardRunning(mBoard) && mBoard->GetGameplayAndAnimationsArePaused()) {
+        if (mBoard->GetAbsTimeOfDialogStart() == 0) {
+            plat::DebugOutput("Calling Unpause(B) from GotFocus\n");
+            Unpause(1);
+        } else {
+            // A board dialog is open: the board stays paused until the dialog resumes it.
+            plat::DebugOutput("Calling Unpause(D) from GotFocus\n");
+            Unpause(3);
+        }
+    }
+    mFirstFocus = false;
+}
+
+void GameApp::LostFocus()
+{
+    plat::DebugOutput("\n#Lost Focus\n");
+    SetLostFocusDuringDialog(false);
+    if (mBoard && mBoard->GetOnlyAnimsRunAsDialogActive()) SetLostFocusDuringDialog(true);
+    if (BoardRunning(mBoard) && !mBoard->GetGameplayAndAnimationsArePaused()) {
+        plat::DebugOutput("Calling Pause() from LostFocus\n");
+        Pause();
+    } else {
+        plat::DebugOutput("Did NOT call the Pause() from the LostFocus()\n");
+    }
+}
+
+void GameApp::UpdateTick()
+{
+    LumoAppBase::UpdateTick();
+    if (mWantCursorClip && !mCursorClipApplied) {
+        ApplyCursorConfinement("III. ", "III. 1. ", false);
+    } else if (!mWantCursorClip && mCursorClipApplied) {
+        ReleaseCursorConfinement();
+        plat::DebugOutput("3. ClipCursor ( NULL )\n");
+        mCursorClipApplied = false;
+    }
+}
+
+}  // namespace Lumo
