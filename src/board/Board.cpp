@@ -194,7 +194,11 @@ Ship* Board::FindShip(int id)
 void Board::Update()
 {
     Widget::Update();
-    if (mLevelNotStarted) return;
+    if (mLevelNotStarted) {
+        // The set-up and the start run in draws: ask for them.
+        MarkDirty();
+        return;
+    }
     if (mIntroCountdown != 0) --mIntroCountdown;
     if (mGameplayAndAnimationsArePaused && !mWaitingForStart) return;
 

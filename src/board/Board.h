@@ -103,7 +103,6 @@ public:
     void DrawLayerBackground(Graphics* g, int layer);
     void DrawLevelScreen(Graphics* g, int slide);
     void SetTorpedoColour(Graphics* g, const Torpedo* t, bool byKind);
-    void ClearGraphicsFlag(Graphics* g);
 
     // The time the board runs on: the system timer, or during a demo the update count.
     uint32_t ReadTimer() const;

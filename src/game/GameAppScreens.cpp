@@ -123,8 +123,11 @@ void GameApp::StartGame(int choice)
     }
     TakeDownMenu();
     mResourceManager->UnloadGroup("Menu");
-    // The board of the mission is built, sized to the logical screen, added to the tree and
-    // given the focus here once the board can be constructed.
+    mBoard = new Board(this);
+    mBoard->Resize(0, 0, gGameWidth, gGameHeight);
+    mWidgetManager->AddWidget(mBoard);
+    // The board takes the focus without the focus-change notifications.
+    mWidgetManager->mFocusWidget = mBoard;
 }
 
 void GameApp::ReturnToMenu()

@@ -565,6 +565,11 @@ TEST_F(GameAppRun, QuittingToTheMenuWithoutABoardLetsNoGroupGo)
     app.StartGame(0);
     ASSERT_EQ(app.mMenu, nullptr);
     EXPECT_NE(plat::DebugCaptured().find(FormatString("MenuBox widget is %X\n", box)), std::string::npos);
+    // The mission's board goes before it has drawn anything.
+    ASSERT_NE(app.mBoard, nullptr);
+    app.GetWidgetManager()->RemoveWidget(app.mBoard);
+    delete app.mBoard;
+    app.mBoard = nullptr;
     ResourceManager* resources = app.GetResourceManager();
     ASSERT_FALSE(resources->IsGroupLoaded("Menu"));
     // A group a mission would have loaded.
