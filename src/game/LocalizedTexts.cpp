@@ -138,7 +138,7 @@ constexpr TextSource kTexts[] = {
     {19,
      {"CLICK TO PLAY",
       "CLIQUE PARA JOGAR",
-      "НАЖМИТЕ, ЧТОБЫ ИГРАТЬ",
+      "В БОЙ!",
       "KLIKNIJ, ABY GRAC",
       "KLIKNI A HREJ"}},
     {20,
