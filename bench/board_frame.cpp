@@ -1,0 +1,134 @@
+// A busy frame of the battle board through the 3-D route, headless on the stand-in content:
+// the harbour of a quick game in play with twenty ships, torpedoes, effects of every kind and
+// the pause text, drawn and presented once per iteration. The frame is finished inside the
+// timed loop (its pixels are read back), so the figure is work done, not work queued.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/DSoundManager.h"
+#include "board/Board.h"
+#include "board/Ship.h"
+#include "board/ShipLayer.h"
+#include "board/ShipTable.h"
+#include "board/Torpedo.h"
+#include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
+#include "graphics/DDInterface.h"
+#include "graphics/Image.h"
+#include "platform/Clock.h"
+#include "platform/Mixer.h"
+#include "screens/Menu.h"
+#include "widgets/WidgetManager.h"
+
+using namespace Lumo;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchGame : public GameApp {
+public:
+    BenchGame()
+    {
+        mMixer = plat::Mixer::CreateOffline();
+        mSoundManager = std::make_unique<DSoundManager>(mMixer, false);
+    }
+};
+
+// Fills the board with what a busy moment of play shows.
+void Populate(Board* board)
+{
+    for (int i = 0; i < 20; ++i) {
+        const ShipTypeRow& row = gShipTypeTable[i % 23];
+        auto ship = std::make_unique<Ship>();
+        ship->id = 1000 + i;
+        ship->layer = i % kShipLayerCount;
+        ship->side = i % 2;
+        ship->frameCount = row.mFrameCount;
+        for (int f = 0; f < row.mFrameCount; ++f) ship->frames[f] = *row.mFrames[f];
+        ship->frameWidth = ship->frames[0] ? ship->frames[0]->GetWidth() : 0;
+        ship->hullHeight = int(float(row.mHeight) / 1.5f);
+        ship->x = float(60 * i);
+        ship->speed = i % 2 ? 1.0f : -1.0f;
+        ship->state = i % 7 == 3 ? kShipSinking : kShipSailing;
+        ship->sinkFrame = i % 5;
+        board->mShips.push_back(std::move(ship));
+    }
+    for (int i = 0; i < 6; ++i) {
+        auto torpedo = std::make_unique<Torpedo>();
+        torpedo->start = {1100.0f, 660.0f};
+        torpedo->end = {float(100 + 150 * i), 120.0f};
+        torpedo->pos = {float(900 - 120 * i), float(600 - 70 * i)};
+        torpedo->depth = (torpedo->pos.mY - 100.0f) / 720.0f + 0.1f;
+        torpedo->kind = i % 5;
+        torpedo->image = IMAGE_TORPEDO_POINTER;
+        torpedo->wakeImage = IMAGE_TORPEDO_POINTER;
+        torpedo->speed = 0.0f;
+        torpedo->pointerAlpha = 200;
+        board->mTorpedoes.push_back(std::move(torpedo));
+    }
+    for (int type = 0; type < 8; ++type)
+        board->AddEffect(type, 150 * type + 80, 200 + type * 10, type % 12 + 1, type % 2 == 0, 0, Color(255, 255, 255));
+    for (int i = 0; i < 4; ++i) board->AddTextEffect(11, 200 + 250 * i, 300, 13, -2, "  1500", FONT_FLOATING_SCORE);
+}
+
+void BM_BoardFrame(benchmark::State& state)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const fs::path home = fs::temp_directory_path() / ("torvanel-bench-board-" + std::to_string(getpid()));
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    const fs::path previous = fs::current_path();
+    fs::current_path(TORVANEL_GAME_DIR);
+    {
+        plat::VirtualClock clock(100000);
+        clock.Install();
+        BenchGame app;
+        app.mIsWindowed = true;
+        app.Init();
+        app.StartLoadingThread();
+        const auto step = [&](bool draw) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            if (draw) app.DrawFrame();
+            app.FlushDeferredDeletes();
+            usleep(200);  // the loading thread runs in real time
+        };
+        for (int i = 0; i < 200000 && !(app.mMenu && app.mAllShipsLoaded); ++i) step(i % 100 == 0);
+        app.mQuickGame = true;
+        app.StartGame(0);
+        Board* board = app.mBoard;
+        for (int i = 0; i < 20 && board && board->mLevelNotStarted; ++i) step(true);
+        if (!board || board->mLevelNotStarted) {
+            state.SkipWithError("the board did not start");
+        } else {
+            board->OnButtonReleased(17);
+            step(true);
+            Populate(board);
+            board->SetGameplayAndAnimationsArePaused(true);  // the picture stays put and shows the pause text
+            std::vector<uint32_t> shown;
+            int w = 0, h = 0;
+            for (auto _ : state) {
+                board->MarkDirty();
+                app.DrawFrame();
+                benchmark::DoNotOptimize(app.GetDisplay()->ReadPresented(shown, w, h));
+            }
+            state.SetItemsProcessed(state.iterations());
+        }
+        app.Shutdown();
+    }
+    fs::current_path(previous);
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
+BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+}  // namespace
