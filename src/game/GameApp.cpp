@@ -98,6 +98,8 @@ GameApp::GameApp()
     mMinVidMemory = 16;
     mRecVidMemory = 32;
     InitLevelTable();
+    SetAbsTimeOfPauseStart(0);
+    SetLostFocusDuringDialog(false);
     GameLogWrite("GameApp::GameApp() }");
 }
 
