@@ -10,11 +10,6 @@ namespace Lumo {
 void Board::ReadEnvironmentConfig(const std::string&, int) {}
 void Board::ReadLevelWarp() {}
 
-// Aim path, random range and the floating-object table.
-void Board::BuildTorpedoSectors() {}
-int Board::RandomInRange(int lo, int) { return lo; }
-void Board::BuildSeaObjectTable(SeaObjectSpawnRow[10]) {}
-
 // Sea objects.
 void Board::UpdateSeaObjects() {}
 void Board::DrawSeaObjects(Graphics*, int) {}
