@@ -84,7 +84,7 @@ public:
     // Aim lines and sector boundaries from the torpedo paths just read.
     void BuildTorpedoSectors();
     // A uniform integer from lo to hi inclusive, from one draw of the 15-bit generator.
-    int RandomInRange(int lo, int hi);
+    static int RandomInRange(int lo, int hi);
     void BuildSeaObjectTable(SeaObjectSpawnRow rows[10]);
 
     // Effects.

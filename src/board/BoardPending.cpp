@@ -10,15 +10,6 @@ namespace Lumo {
 void Board::ReadEnvironmentConfig(const std::string&, int) {}
 void Board::ReadLevelWarp() {}
 
-// Aim path, random range and the floating-object table.
-void Board::BuildTorpedoSectors() {}
-int Board::RandomInRange(int lo, int) { return lo; }
-void Board::BuildSeaObjectTable(SeaObjectSpawnRow[10]) {}
-
-// Sea objects.
-void Board::UpdateSeaObjects() {}
-void Board::DrawSeaObjects(Graphics*, int) {}
-
 // Effects.
 void Board::AddEffect(int, int, int, int, bool, int, const Color&) {}
 void Board::AddTextEffect(int, int, int, int, int, const std::string&, Font*) {}

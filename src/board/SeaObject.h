@@ -16,6 +16,8 @@ public:
     void Init(int kind, int x, int y, int layer, int phase, int value);
     void Update(int tick);
     void Draw(Graphics* g);
+    // The kind's reflection when it has one and its image is loaded.
+    Image* Reflection() const;
 
     int mType = 0;
     Image* mImage = nullptr;         // not owned
