@@ -19,12 +19,6 @@ void Board::BuildSeaObjectTable(SeaObjectSpawnRow[10]) {}
 void Board::UpdateSeaObjects() {}
 void Board::DrawSeaObjects(Graphics*, int) {}
 
-// Effects.
-void Board::AddEffect(int, int, int, int, bool, int, const Color&) {}
-void Board::AddTextEffect(int, int, int, int, int, const std::string&, Font*) {}
-void Board::AddAttachedEffect(int, int, int, int, bool, Ship*, bool) {}
-void Board::UpdateEffects() {}
-
 // Drawing and level start.
 void Board::Draw(Graphics*) {}
 void Board::UnloadLevelResources() {}
