@@ -40,6 +40,9 @@ public:
     void Update();
     void Draw(Graphics* g);
 
+    // The smoke types follow a ship and end when it is gone.
+    bool FollowsShip() const { return mType == 8 || mType == 9; }
+
     int mType = 0;
     int mFrame = 0;
     int mTicksLeft = 0;
