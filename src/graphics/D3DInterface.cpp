@@ -175,8 +175,11 @@ bool D3DInterface::BeginDraw3D()
     const float fovY = float(2.0 * std::atan((gViewHeight / 2.0) / d));
     plat::Matrix4 world, view, projection;
     SetIdentity(world);
-    const float eyeX = w / 2.0f + 0.75f;
-    MatrixLookAt(view, {eyeX, h / 2.0f, float(d)}, {eyeX, h / 2.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
+    // The eye sits over the middle of the logical screen in both directions: a logical point
+    // lands on the same viewport point, so shapes offset by half a pixel cover exactly their
+    // pixels (the first and last column included) and a 1:1 image is sampled at its texel
+    // centres, smoothing on or off.
+    MatrixLookAt(view, {w / 2.0f, h / 2.0f, float(d)}, {w / 2.0f, h / 2.0f, 0.0f}, {0.0f, -1.0f, 0.0f});
     MakeProjection(projection, fovY, vh / vw, 1.0f, 2000.0f);
     mDevice->SetTransform(plat::TransformKind::World, world);
     mDevice->SetTransform(plat::TransformKind::View, view);

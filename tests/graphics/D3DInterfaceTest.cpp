@@ -120,11 +120,11 @@ TEST(D3DInterface, OneSceneAFrameWithTheFixedTransformsAndStates)
                                        {SS::MipFilter, plat::D3DTFP_NONE},  {SS::AlphaOp, plat::D3DTOP_MODULATE},
                                        {SS::AddressU, plat::D3DTADDRESS_CLAMP}, {SS::AddressV, plat::D3DTADDRESS_CLAMP}};
     EXPECT_EQ(r.device->stageStates, stage);
-    // A logical point (x, y) lands on viewport pixel (x - 0.75, y).
+    // A logical point (x, y) lands on viewport point (x, y).
     for (auto [x, y] : {std::pair{0.0f, 0.0f}, {640.0f, 360.0f}, {1279.0f, 719.0f}, {100.5f, 37.25f}}) {
         float px, py;
         Project(*r.device, x, y, px, py);
-        EXPECT_NEAR(px, x - 0.75f, 2e-3f) << x;
+        EXPECT_NEAR(px, x, 2e-3f) << x;
         EXPECT_NEAR(py, y, 2e-3f) << y;
     }
     r.d3d.EndSceneIfOpen();
@@ -136,8 +136,10 @@ TEST(D3DInterface, OneSceneAFrameWithTheFixedTransformsAndStates)
     EXPECT_FLOAT_EQ(gViewHeight, 960.0f);
     EXPECT_FLOAT_EQ(gViewScale, 1.25f);
     float px, py;
-    Project(*other.device, 1280.75f, 360.0f, px, py);
+    Project(*other.device, 1280.0f, 360.0f, px, py);
     EXPECT_NEAR(px, 1024.0f, 2e-3f);
+    Project(*other.device, 0.0f, 360.0f, px, py);
+    EXPECT_NEAR(px, 0.0f, 2e-3f);
     EXPECT_NEAR(py, 384.0f, 2e-3f);  // the logical picture is centred vertically
 }
 

@@ -27,17 +27,40 @@ struct Picture {
     std::vector<uint32_t> rgb = std::vector<uint32_t>(size_t(kW) * kH, 0);
 
     uint32_t& At(int x, int y) { return rgb[size_t(y) * kW + x]; }
-    // A shape covering logical columns x..x+w-1 lands one column left: the fixed view maps
-    // logical x to viewport x - 0.75, and pixel centres sit on whole viewport coordinates.
+    // A shape covering logical columns x..x+w-1 and rows y..y+h-1 covers the same pixels.
     template <typename F>
     void Cover(int x, int y, int w, int h, F f)
     {
         for (int py = std::max(0, y); py < std::min(kH, y + h); ++py)
-            for (int px = std::max(0, x - 1); px < std::min(kW, x + w - 1); ++px) At(px, py) = f(At(px, py), px - x + 1, py - y);
+            for (int px = std::max(0, x); px < std::min(kW, x + w); ++px) At(px, py) = f(At(px, py), px - x, py - y);
     }
 };
 
 int Channel(uint32_t c, int shift) { return int((c >> shift) & 255); }
+
+// Pixels of the presented frame whose channels differ from the wanted picture's by more than
+// the tolerance (all of them when the frame cannot be read); the first few are reported.
+int CountWrongShown(DDInterface& display, const Picture& want)
+{
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    if (!display.ReadPresented(shown, w, h) || w != kW || h != kH) {
+        ADD_FAILURE() << "presented frame " << w << "x" << h;
+        return kW * kH;
+    }
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t got = shown[size_t(y) * kW + x], exp = want.rgb[size_t(y) * kW + x];
+            for (int shift : {0, 8, 16})
+                if (std::abs(Channel(got, shift) - Channel(exp, shift)) > kTolerance) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " got " << got << " want " << exp;
+                    break;
+                }
+        }
+    return wrong;
+}
 
 uint32_t Blend(uint32_t dst, int r, int g, int b, int a, bool additive)
 {
@@ -100,22 +123,7 @@ TEST(D3DScene, DrawsTheExpectedPictureHeadless)
     want.Cover(300, 100, 50, 40, [](uint32_t d, int, int) { return Blend(d, 0, 100, 0, 255, true); });
     want.Cover(400, 200, 16, 16, [](uint32_t d, int, int) { return Blend(d, 255, 255, 0, 128, false); });
 
-    std::vector<uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_TRUE(f.display->ReadPresented(shown, w, h));
-    ASSERT_EQ(w, kW);
-    ASSERT_EQ(h, kH);
-    int wrong = 0;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            const uint32_t got = shown[size_t(y) * kW + x], exp = want.At(x, y);
-            for (int shift : {0, 8, 16})
-                if (std::abs(Channel(got, shift) - Channel(exp, shift)) > kTolerance) {
-                    if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << std::hex << " got " << got << " want " << exp;
-                    break;
-                }
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(CountWrongShown(*f.display, want), 0);
 }
 
 TEST(D3DScene, WithoutADeviceTheSurfaceRouteDrawsAndAFailureTurns3DOff)
@@ -208,60 +216,58 @@ TEST(D3DScene, TheSoftwareCursorIsDrawnOverTheFrameShownFromTheDevice)
     f.display->SetCursorImage(nullptr);
 }
 
-// The fixed view puts logical x at viewport x - 0.75 and Direct3D's pixel centres sit on
-// whole viewport coordinates, so image quads and filled rectangles (both offset by half a
-// pixel) land one column left: at x = 0 their first column falls off the left edge, and the
-// rightmost viewport column is never reached by anything inside the logical screen. Rows
-// are not shifted.
-TEST(D3DScene, ImagesAndRectanglesLandOneColumnLeft)
+// Images drawn 1:1 through every 3-D path cover exactly their pixels, the last column and
+// row included (a full-screen image is split into texture pieces), and the filtered paths
+// sample each texel at its centre: a picture of hard edges between full and empty channels
+// comes out unblurred. The texels are 5-6-5 exact, so nothing is lost in the texture.
+TEST(D3DScene, ImagesDrawnOneToOneCoverExactlyTheirPixelsWithTheirOwnTexels)
 {
-    SetConfigHome("d3d-column-shift");
+    SetConfigHome("d3d-one-to-one");
     DisplayFixture f(plat::kFormatRgb32, kW, kH, true);
     ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
     ASSERT_TRUE(f.display->Draws3D());
     DDImage* screen = f.display->GetScreenImage();
-    // Eight columns of distinct colours that survive a 5-6-5 texture unchanged.
-    std::vector<uint32_t> columns(8 * 8);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            columns[size_t(y) * 8 + x] = 0xFF000000u | (x & 1 ? 0xFF0000u : 0) | (x & 2 ? 0xFF00u : 0) | (x & 4 ? 0xFFu : 0) |
-                                         (x == 0 ? 0x848284u : 0);
-    MemoryImage image(&f.host);
-    image.SetPixels(columns.data(), 8, 8, true);
+    const Rect whole(0, 0, kW, kH);
+    constexpr uint32_t kBackground = 0x285078u;
 
-    screen->FillRect(Rect(0, 0, kW, kH), Color(0, 0, 0), 0);
-    screen->FillRect(Rect(0, 0, 8, 8), Color(255, 255, 255), 0);
-    screen->FillRect(Rect(100, 0, 8, 8), Color(255, 255, 255), 0);
-    screen->FillRect(Rect(kW - 8, 0, 8, 8), Color(255, 255, 255), 0);
-    screen->CopyImage(&image, 0, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
-    screen->CopyImage(&image, 100, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
-    screen->CopyImage(&image, kW - 8, 20, Rect(0, 0, 8, 8), gColorWhite, 0);
-    ASSERT_TRUE(f.display->Redraw(nullptr)) << f.display->GetErrorText();
+    enum class Path { Plain, Smooth, SmoothStretched };
+    struct Case {
+        int x, y, width, height;
+    };
+    const Case cases[] = {
+        {0, 0, kW, kH},                // the whole screen
+        {10, 10, 201, 101},            // odd-sized, inside
+        {30, 150, 901, 77},            // pieces 128 wide and a last one of 5 columns
+        {kW - 37, kH - 23, 37, 23},    // odd-sized, against the right and bottom edges
+    };
+    for (const Case& c : cases)
+        for (Path path : {Path::Plain, Path::Smooth, Path::SmoothStretched}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y << " path "
+                                            << int(path));
+            // Every texel's channels are full or empty by its own hash: edges everywhere.
+            std::vector<uint32_t> texels(size_t(c.width) * c.height);
+            for (size_t i = 0; i < texels.size(); ++i) {
+                const uint32_t bits = uint32_t(i * 2654435761u) >> 29;
+                texels[i] = 0xFF000000u | (bits & 1 ? 0xFF0000u : 0) | (bits & 2 ? 0xFF00u : 0) | (bits & 4 ? 0xFFu : 0);
+            }
+            MemoryImage image(&f.host);
+            image.SetPixels(texels.data(), c.width, c.height, true);
+            const Rect source(0, 0, c.width, c.height);
 
-    std::vector<uint32_t> shown;
-    int w = 0, h = 0;
-    ASSERT_TRUE(f.display->ReadPresented(shown, w, h));
-    ASSERT_EQ(w, kW);
-    auto at = [&](int x, int y) { return shown[size_t(y) * kW + x] & 0xFFFFFFu; };
-    auto texel = [&](int c) { return columns[size_t(c)] & 0xFFFFFFu; };
-    for (int y : {0, 7}) {
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
-        EXPECT_EQ(at(7, y), 0u) << y;
-        EXPECT_EQ(at(98, y), 0u) << y;
-        for (int x = 99; x < 107; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
-        EXPECT_EQ(at(107, y), 0u) << y;
-        for (int x = kW - 9; x < kW - 1; ++x) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << "," << y;
-        EXPECT_EQ(at(kW - 1, y), 0u) << y;
-    }
-    EXPECT_EQ(at(0, 8), 0u);
-    for (int y : {20, 27}) {
-        for (int x = 0; x < 7; ++x) EXPECT_EQ(at(x, y), texel(x + 1)) << x << "," << y;
-        EXPECT_EQ(at(7, y), 0u) << y;
-        for (int x = 99; x < 107; ++x) EXPECT_EQ(at(x, y), texel(x - 99)) << x << "," << y;
-        EXPECT_EQ(at(107, y), 0u) << y;
-        for (int x = kW - 9; x < kW - 1; ++x) EXPECT_EQ(at(x, y), texel(x - (kW - 9))) << x << "," << y;
-        EXPECT_EQ(at(kW - 1, y), 0u) << y;
-    }
-    EXPECT_EQ(at(0, 19), 0u);
-    EXPECT_EQ(at(0, 28), 0u);
+            screen->FillRect(whole, Color(0x28, 0x50, 0x78), 0);
+            if (path == Path::Plain)
+                screen->CopyImage(&image, c.x, c.y, source, gColorWhite, 0);
+            else if (path == Path::Smooth)
+                screen->CopyImageAtFloat(&image, float(c.x), float(c.y), source, whole, gColorWhite, 0);
+            else
+                screen->CopyImageStretched(&image, Rect(c.x, c.y, c.width, c.height), source, whole, gColorWhite, 0,
+                                           false);
+            ASSERT_TRUE(f.display->Redraw(nullptr)) << f.display->GetErrorText();
+
+            Picture want;
+            want.Cover(0, 0, kW, kH, [](uint32_t, int, int) { return kBackground; });
+            want.Cover(c.x, c.y, c.width, c.height,
+                       [&](uint32_t, int tx, int ty) { return texels[size_t(ty) * c.width + tx] & 0xFFFFFFu; });
+            EXPECT_EQ(CountWrongShown(*f.display, want), 0);
+        }
 }
