@@ -171,7 +171,7 @@ TEST_F(BoardRun, PlayShowsTheSkyAndTheLauncherOnTheScreen)
     SharedImageHandle handle = app.GetResourceManager()->GetImageOrThrow(id);
     Image* skyImage = handle.GetImage();
     ASSERT_NE(skyImage, nullptr);
-    for (int x : {5, 400, 900, 1200, 1240, 1260, 1270})
+    for (int x : {0, 5, 400, 900, 1200, 1240, 1260, 1270, 1279})
         EXPECT_TRUE(Near(at(x, 10), PixelOf(skyImage, x, 10), 8))
             << x << ": " << std::hex << at(x, 10) << " vs " << PixelOf(skyImage, x, 10);
 
