@@ -57,6 +57,7 @@ void ClearLayerOccupants()
 
 Board::Board(GameApp* app) : mApp(app)
 {
+    ResetBonuses();
     mQuickGame = app->mQuickGame;
     gCurrentBoard = this;
     mNow = ReadTimer();
@@ -235,6 +236,7 @@ void Board::Update()
     }
 
     if (Row().mGoalKind == kGoalHits) RescaleHitGoal();
+    SpawnTargets();
     if (mRedrawRequest) {
         mRedrawRequest = false;
         MarkDirty();
@@ -244,7 +246,9 @@ void Board::Update()
         mShownScore = mScore;
         if (Row().mGoalKind == kGoalScore) mScoreGauge->SetValue(float(mScore), -1.0f);
     }
+    UpdateShipLimit();
     UpdateEffects();
+    UpdateShips();
     mScoreGauge->Update();
     mMissionGauge->Update();
     mAmmoGauge->Update();
@@ -254,11 +258,19 @@ void Board::Update()
         MarkDirty();
         return;
     }
+    if (!mDialogWindowActive) UpdateBonusTimers();
     mNow = ReadTimer();
+    if (mBonus.active[kBonusAutofire] && !mLevelOver) FireTorpedo();
     if (mAimSector != mLauncherSector && mPlayCounter % 4 == 0)
         mLauncherSector += mAimSector > mLauncherSector ? 1 : -1;
+    UpdateTimeLimit();
+    CheckLevelEnd();
     if (mReloading) StepReload();
     ++mPlayCounter;
+    ApplyAreaBonuses();
+    HandleShipHits();
+    UpdateShipFoam();
+    GenerateShips();
     MarkDirty();
 }
 
@@ -290,6 +302,10 @@ void Board::RescaleHitGoal()
         }
     } else {
         mScoreGaugeRescaled = false;
+        if (!mProgressGaugeReset) {
+            mProgressGaugeReset = true;
+            ResetProgressGauge();
+        }
     }
 }
 

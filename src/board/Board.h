@@ -99,6 +99,53 @@ public:
 
     Ship* FindShip(int id);
 
+    // Aiming, firing and torpedoes.
+    void FireTorpedo();
+    // -- firing members --
+
+    // Ships: creation, the scripted spawns, the generator, sinking and the foam.
+    void CreateShip(char code, int side, int layer, int row, float speed, float hitPoints);
+    void SpawnTargets();
+    void GenerateShips();
+    void UpdateShips();
+    void UpdateShipFoam();
+    void UpdateShipLimit();
+    // -- ship members --
+
+    // Bonuses.
+    void ApplyBonus(int kind, int duration, int x, int y);
+    void AddBonus(int kind);
+    void RemoveBonus(int kind);
+    void ResetBonuses();
+    void UpdateBonusTimers();
+    void DropRandomBonus(int x, int y, int depth);
+    // -- bonus members --
+
+    // Hits, damage and points.
+    void ApplyAreaBonuses();
+    void HandleShipHits();
+    // -- hit members --
+
+    // Mission goals, gauges, time limit and level end.
+    void SetupMissionGauges();
+    void AdvanceProgressGauge();
+    void ResetProgressGauge();
+    void UpdateTimeLimit();
+    void CheckLevelEnd();
+    void FailMission();
+    void CompleteLevel();
+    void ShowQuickGameScores();
+    // -- goal members --
+
+    // The HUD, the mission panel and the score.
+    void DrawBonusStrip(Graphics* g);
+    void DrawBonusStripIfShown(Graphics* g) { DrawBonusStrip(g); }
+    void DrawHudImages(Graphics* g);
+    void DrawScore(Graphics* g, bool panelHidden, int yOffset);
+    void DrawHudTexts(Graphics* g);
+    void DrawLevelTitle(Graphics* g, int x, int y, bool briefing);
+    // -- HUD members --
+
     // Drawing.
     void DrawLayerBackground(Graphics* g, int layer);
     void DrawLevelScreen(Graphics* g, int slide);

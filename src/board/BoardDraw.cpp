@@ -186,6 +186,10 @@ void Board::DrawGame(Graphics* g)
         g->SetColor(Color(155, 55, 55, mRedFlash));
         g->FillRect(0, 0, gGameWidth, gGameHeight);
     }
+    DrawBonusStripIfShown(g);
+    DrawHudImages(g);
+    DrawScore(g, false, 0);
+    DrawHudTexts(g);
     for (const auto& effect : mEffects)
         if (effect->mLayer == 14) effect->Draw(g);
 
@@ -320,6 +324,7 @@ void Board::DrawLevelScreen(Graphics* g, int slide)
             DrawIfLoaded(g, *kSkies[TimeIndex(mTimeOfDay)][mSkyIndex], 0, 0);
     }
     for (int layer = 1; layer <= 13; ++layer) DrawLayerBackground(g, layer);
+    if (!mLevelNotStarted) DrawHudImages(g);
 
     const int screenHeight = Height(IMAGE_LOADING_SCREEN);
     const TextId briefing = mLevel >= 0 && mLevel < kMissionRows ? Row().mBriefing : kNoText;
@@ -339,9 +344,11 @@ void Board::DrawLevelScreen(Graphics* g, int slide)
             }
         }
     }
-    if (IMAGE_LOADING_SCREEN)
-        g->DrawImage(IMAGE_LOADING_SCREEN, (gGameWidth - IMAGE_LOADING_SCREEN->GetWidth()) / 2,
-                     gGameHeight - screenHeight + slide);
+    if (IMAGE_LOADING_SCREEN) {
+        const int x = (gGameWidth - IMAGE_LOADING_SCREEN->GetWidth()) / 2, y = gGameHeight - screenHeight + slide;
+        g->DrawImage(IMAGE_LOADING_SCREEN, x, y);
+        DrawLevelTitle(g, x, y + 49, false);
+    }
 }
 
 void Board::DrawLayerBackground(Graphics* g, int layer)

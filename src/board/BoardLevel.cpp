@@ -128,6 +128,9 @@ void Board::StartLevel()
     mLastShotTime = mNow;
     mNextShotTime = mNow + mMinTimeBetweenTorpedoes;
 
+    for (int kind = 0; kind < kBonusKinds; ++kind)
+        if (row.mBonusFlags[kind] == 2) ApplyBonus(kind, -1, -1000, -1000);
+
     const int supply = row.mTorpedoSupply;
     mReserve = supply;
     mMagazine = std::min(supply, 10);
@@ -137,6 +140,9 @@ void Board::StartLevel()
         mAmmoGauge->SetValueInt(20 * 50, -1);
         mAmmoGauge2->SetValueInt(20 * 50, -1);
     }
+
+    if (row.mGoalKind == kGoalHits) ResetProgressGauge();
+    else SetupMissionGauges();
 
     mLevelNotStarted = false;
     mLauncherTint = 0;
