@@ -6,10 +6,6 @@
 
 namespace Lumo {
 
-// Environment and level warp.
-void Board::ReadEnvironmentConfig(const std::string&, int) {}
-void Board::ReadLevelWarp() {}
-
 // Aim path, random range and the floating-object table.
 void Board::BuildTorpedoSectors() {}
 int Board::RandomInRange(int lo, int) { return lo; }
