@@ -3,6 +3,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzinput::InScratchFolder here;
     Lumo::Board& board = fuzzinput::ScratchBoard();
     fuzzinput::WriteScratch("environments/fuzz", data, size);
     board.ReadEnvironmentConfig("fuzz", -1);

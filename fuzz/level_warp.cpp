@@ -4,6 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzzinput::InScratchFolder here;
     Lumo::Board& board = fuzzinput::ScratchBoard();
     fuzzinput::WriteScratch("load_level.txt", data, size);
     board.mLevelWarp = -1;
