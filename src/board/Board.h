@@ -77,8 +77,9 @@ public:
     bool LoadLevelImages(bool level);
     void UnloadLevelResources();
 
-    // The environment file of a mission and the developer's level warp.
-    void ReadEnvironmentConfig(const std::string& name, int index);
+    // The environment file of a mission (index -1: the name, else that entry of
+    // gEnvironmentNames); false when it could not be opened. The developer's level warp.
+    bool ReadEnvironmentConfig(const std::string& name, int index);
     void ReadLevelWarp();
 
     // Aim lines and sector boundaries from the torpedo paths just read.

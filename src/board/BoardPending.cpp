@@ -4,10 +4,6 @@
 
 namespace Lumo {
 
-// Environment and level warp.
-void Board::ReadEnvironmentConfig(const std::string&, int) {}
-void Board::ReadLevelWarp() {}
-
 // Firing.
 void Board::FireTorpedo() {}
 

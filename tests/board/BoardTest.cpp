@@ -15,16 +15,20 @@
 #include "graphics/MemoryImage.h"
 #include "platform/DebugLog.h"
 #include "resources/ResourceManager.h"
+#include "support/GameFolder.h"
 #include "support/HeadlessGame.h"
 #include "widgets/ButtonWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 using namespace Lumo;
 
 namespace {
 
-constexpr int kStartButton = 17;
+namespace fs = std::filesystem;
+
 
 class BoardRun : public headless::GameRun {
 protected:
@@ -508,4 +512,25 @@ TEST_F(BoardRun, TheCursorIsConfinedToTheGameAreaOfAFullScreen)
     app.UpdateTick();
     EXPECT_FALSE(app.mCursorClipApplied);
     EXPECT_FALSE(app.MainWindow()->IsMouseConfined());
+}
+
+TEST_F(BoardRun, TheLevelWarpPlaysItsRowWhateverTheProfileAndTheQuickGameSay)
+{
+    headless::HeadlessGame app;
+    ReachMenu(app);
+    // The warp file is read from the working folder: this test's own, with the content.
+    const fs::path folder = fs::path(TORVANEL_TEST_TMP) / "board-warp";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    systemtest::LinkGameContent(folder.string());
+    { std::ofstream(folder / "load_level.txt") << "37"; }
+    fs::current_path(folder);
+    app.mProfile->mLevel = 5;
+    Board* board = StartMission(app, true);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mLevelWarp, 37);
+    EXPECT_EQ(board->mLevel, 37);
+    EXPECT_EQ(app.mProfile->mLevel, 37);
+    EXPECT_EQ(board->mBoatGroup, "Boat2");
+    EXPECT_EQ(board->mMissionType, gMissionTable[37].mMissionType);
 }

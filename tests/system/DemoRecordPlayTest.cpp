@@ -1,6 +1,6 @@
 // A run recorded with -record plays back with -play to the same update count.
 #include "support/ProgramProcess.h"
-#include "system/GameFolder.h"
+#include "support/GameFolder.h"
 
 #include <gtest/gtest.h>
 

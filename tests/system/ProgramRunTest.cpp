@@ -1,6 +1,6 @@
 // Whole-program runs under SDL's offscreen video driver, and one without any display.
 #include "support/ProgramProcess.h"
-#include "system/GameFolder.h"
+#include "support/GameFolder.h"
 
 #include <gtest/gtest.h>
 
