@@ -57,13 +57,13 @@ const FontStyle& StyleFor(const std::string& id)
     throw std::runtime_error("no font style for " + id);
 }
 
-// The Windows-1251 bytes the fonts cover: ASCII, Ё and ё, and А to я.
+// The Windows-1251 bytes the fonts cover: ASCII, the dashes, ellipsis, guillemets and
+// number sign the texts use, Ё and ё, and А to я.
 std::vector<unsigned char> CoveredBytes()
 {
     std::vector<unsigned char> bytes;
     for (int c = 0x20; c <= 0x7E; ++c) bytes.push_back(static_cast<unsigned char>(c));
-    bytes.push_back(0xA8);
-    bytes.push_back(0xB8);
+    for (int c : {0x85, 0x96, 0x97, 0xA8, 0xAB, 0xB8, 0xB9, 0xBB}) bytes.push_back(static_cast<unsigned char>(c));
     for (int c = 0xC0; c <= 0xFF; ++c) bytes.push_back(static_cast<unsigned char>(c));
     return bytes;
 }
