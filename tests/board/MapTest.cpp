@@ -422,6 +422,7 @@ TEST_F(MapOverMenu, TheHighlightedMarkerMovesOnACelEveryElevenUpdates)
     EXPECT_EQ(map->mUpdateCount, 1);
     // The current mission shows that cel; point 3 keeps its own.
     const auto green = screen.Of(IMAGE_BUOY_GREEN);
+    ASSERT_GE(green.size(), 2u);
     EXPECT_EQ(green.back().source, Rect(40, 0, 40, 56));
     EXPECT_EQ(green[green.size() - 2].source, Rect(3 * 40, 0, 40, 56));
 }
