@@ -1,6 +1,7 @@
 #include "screens/HighScores.h"
 
 #include "base/CommonUtils.h"
+#include "base/ReplaceFile.h"
 #include "game/GameStaticData.h"
 #include "game/PlayerProfile.h"
 
@@ -134,21 +135,13 @@ bool LoadHighScores()
 bool SaveHighScores()
 {
     const std::string path = FilePath();
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        DebugPrintf("high scores: can't create %s\n", temp.c_str());
-        return false;
-    }
     const FileBytes bytes = Encode(gHighScoreBlock);
-    bool written = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fsync(fd) == 0;
-    if (close(fd) != 0) written = false;
-    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
-        DebugPrintf("high scores: can't write %s\n", path.c_str());
-        unlink(temp.c_str());
-        return false;
+    switch (ReplaceFileContents(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
+    case FileReplace::kDone: return true;
+    case FileReplace::kNotCreated: DebugPrintf("high scores: can't create %s.tmp\n", path.c_str()); break;
+    case FileReplace::kNotWritten: DebugPrintf("high scores: can't write %s\n", path.c_str()); break;
     }
-    return true;
+    return false;
 }
 
 void ResetTopTen()

@@ -1,5 +1,6 @@
 #include "screens/Menu.h"
 
+#include "board/Map.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
 #include "game/Localization.h"
@@ -132,17 +133,7 @@ void Menu::TransitionDone(int) { StartGame(); }
 void Menu::LaunchAction(int item)
 {
     switch (item) {
-    case kCareer:
-        if (mApp->mProfile->mRank == kTopRank) {
-            mApp->ShowDialog(kNewCareerDialog, true, Localization::GetString(129), Localization::GetString(128), "",
-                             Dialog::BUTTONS_YES_NO);
-            mNewCareerRequested = false;
-            break;
-        }
-        mApp->mQuickGame = false;
-        // Without auto-start the career map opens here, once it can be built.
-        if (mAutoStart) StartGame();
-        break;
+    case kCareer: LaunchCareer(); break;
     case kQuickGame:
         mApp->mQuickGame = true;
         StartGame();
@@ -152,6 +143,26 @@ void Menu::LaunchAction(int item)
     // The options and credits dialogs open here, once they can be built.
     default: break;
     }
+}
+
+void Menu::LaunchCareer()
+{
+    if (mApp->mProfile->mRank == kTopRank) {
+        mApp->ShowDialog(kNewCareerDialog, true, Localization::GetString(129), Localization::GetString(128), "",
+                         Dialog::BUTTONS_YES_NO);
+        mNewCareerRequested = false;
+        return;
+    }
+    mApp->mQuickGame = false;
+    if (mAutoStart) {
+        StartGame();
+        return;
+    }
+    Map* map = new Map(this);
+    map->Resize(0, 0, gGameWidth, gGameHeight);
+    mApp->PlaySoundPanned(CAMPAIGN_SND, 0.0f, 1.0f, false);
+    mApp->AddDialogWithId(Map::kDialogId, map);
+    mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
 }
 
 void Menu::StartGame() { mApp->StartGame(0); }

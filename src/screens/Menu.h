@@ -42,6 +42,10 @@ public:
     int mMenuBoxY = 80;
     ButtonWidget* mLogoButton;
     bool mLogoShown = false;
+
+private:
+    // The career map, or at once the next mission; a finished career asks first.
+    void LaunchCareer();
 };
 
 }  // namespace Lumo
