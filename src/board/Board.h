@@ -126,6 +126,19 @@ public:
     void ApplyAreaBonuses();
     void HandleShipHits();
     // -- hit members --
+    int mNumshipsInjured = 0;  // damaged and still afloat
+    int mTorpedoHits = 0;      // contacts with ships, the hospital ship included
+    bool mTargetSunk = false;
+    int mExplosionCycle = 0;   // the explosion effect type, 0 to 4 in turn
+    bool mBigTargetShown = false;
+    bool mBigTargetBanner = false;
+    int mBigTargetBannerTime = 0;
+    int mFlashLevel = -1;      // the blast's white flash; -1 none
+    int mFlashStep = 0;
+    // Two explosion sounds take turns on sailing ships, one turn for torpedoes, one for blasts.
+    bool mWetSoundTurn = false;
+    bool mBlastSoundTurn = false;
+    int mSmokeSide = 1;        // +1 or -1, flipped by each smoke placed
 
     // Mission goals, gauges, time limit and level end.
     void SetupMissionGauges();

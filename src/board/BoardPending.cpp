@@ -24,8 +24,6 @@ void Board::UpdateBonusTimers() {}
 void Board::DropRandomBonus(int, int, int) {}
 
 // Hits.
-void Board::ApplyAreaBonuses() {}
-void Board::HandleShipHits() {}
 
 // Goals.
 void Board::SetupMissionGauges() {}
