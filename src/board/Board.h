@@ -150,6 +150,9 @@ public:
     void CompleteLevel();
     void ShowQuickGameScores();
     // -- goal members --
+    uint32_t mLevelTime = 0;   // ms the won mission took
+    bool mMissionWon = false;  // a success's outcome dialog is up
+    int mNumShipsInjured = 0;  // ships hit and still afloat
 
     // The HUD, the mission panel and the score.
     void DrawBonusStrip(Graphics* g);

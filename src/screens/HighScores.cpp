@@ -101,6 +101,14 @@ void CopyName(char (&target)[kHighScoreNameSize], const char* name)
     target[length] = '\0';
 }
 
+// The profile's name field may fill its array; the block's names are longer.
+std::array<char, kProfileNameSize + 1> PlayerName(const PlayerProfile& player)
+{
+    std::array<char, kProfileNameSize + 1> name{};
+    std::memcpy(name.data(), player.mName, kProfileNameSize);
+    return name;
+}
+
 std::string FilePath() { return GetUserDataDir() + gHighScoresFileName; }
 
 }  // namespace
@@ -173,21 +181,21 @@ void ResetTables()
     ResetTopTen();
 }
 
+void TakeBestTime(LevelRecordRow& row, const PlayerProfile& player, int seconds)
+{
+    row.bestTimeSec = seconds;
+    CopyName(row.timeName, PlayerName(player).data());
+    row.timeRank = player.mRank;
+}
+
 void UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds)
 {
     if (!InRange(level, 0, kLevelRecordCount - 1)) return;
-    // The profile's name field may fill its array; the block's names are longer.
-    char name[kProfileNameSize + 1] = {};
-    std::memcpy(name, player.mName, kProfileNameSize);
     LevelRecordRow& row = gHighScoreBlock.levels[level];
-    if (row.bestTimeSec > seconds) {
-        row.bestTimeSec = seconds;
-        CopyName(row.timeName, name);
-        row.timeRank = player.mRank;
-    }
+    if (row.bestTimeSec > seconds) TakeBestTime(row, player, seconds);
     if (row.bestScore < score) {
         row.bestScore = score;
-        CopyName(row.scoreName, name);
+        CopyName(row.scoreName, PlayerName(player).data());
         row.scoreRank = player.mRank;
     }
 }

@@ -56,6 +56,8 @@ bool SaveHighScores();
 void ResetTables();
 // The top ten to the default captains; each row's rank and name stay as they were.
 void ResetTopTen();
+// The row's best time becomes `seconds`, held by the player.
+void TakeBestTime(LevelRecordRow& row, const PlayerProfile& player, int seconds);
 // The level's best time and best score against the player; saves nothing.
 void UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds);
 // The rank's best score; saves in every case and returns the save's result.
