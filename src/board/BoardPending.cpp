@@ -9,7 +9,6 @@ void Board::ReadEnvironmentConfig(const std::string&, int) {}
 void Board::ReadLevelWarp() {}
 
 // Firing.
-void Board::FireTorpedo() {}
 
 // Ships.
 void Board::CreateShip(char, int, int, int, float, float) {}
