@@ -12,6 +12,7 @@
 #include "board/Torpedo.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
+#include "game/GameStaticData.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
 #include "game/Quotes.h"
@@ -46,6 +47,30 @@ constexpr int kGoalScore = 2;
 constexpr int kGoalHits = 3;
 constexpr int kPopupTextEffect = 11;
 constexpr int kTopLayer = 13;
+
+constexpr int kFullMagazine = 10;
+constexpr int kFullAutoAmmo = 20;
+
+// Which side of the boundary between sector k and k + 1 the point lies on: positive on
+// sector k's side, negative on sector k + 1's, 0 on the line.
+float BoundarySide(int k, int x, int y)
+{
+    const Vector2& a = gAimPath[k].mBoundaryStart;
+    const Vector2& b = gAimPath[k].mBoundaryEnd;
+    return (float(x) - a.mX) / (b.mX - a.mX) - (float(y) - a.mY) / (b.mY - a.mY);
+}
+
+// The sector that holds the point, or -1 when it lies in none.
+int AimSectorAt(int x, int y)
+{
+    float left = -1.0f;
+    for (int k = 0; k < kTorpedoSectors; ++k) {
+        const float right = k + 1 < kTorpedoSectors ? BoundarySide(k, x, y) : 1.0f;
+        if (left < 0.0f && right > 0.0f) return k;
+        left = right;
+    }
+    return -1;
+}
 
 // Ships still recorded on a layer belong to the ship list; the slot only forgets them.
 void ClearLayerOccupants()
@@ -206,14 +231,7 @@ void Board::Update()
     // Movement runs once per update, so a run is the same at any refresh rate.
     if (!mGameplayAndAnimationsArePaused) SmoothStep();
 
-    const bool refilling = mBonus.active[kBonusLaser];
-    if (refilling && AutoAmmo == 0 && !mReloading) {
-        mReloadDue = mNow + mReloadPeriod;
-        mReloading = true;
-    } else if (mMagazine == 0 && !mReloading) {
-        mReloadDue = mReloadPeriod * 5 + mNow;
-        mReloading = true;
-    }
+    if (!mReloading) StartReloadWhenEmpty();
     mReloadPeriod = mBonus.active[kBonusFastReload] ? mFastReloadPeriod : mNormalReloadPeriod;
     mScoreFade += mScoreFadeStep;
     if (mScoreFade < 0) mScoreFade = 0;
@@ -312,27 +330,17 @@ void Board::RescaleHitGoal()
 void Board::StepReload()
 {
     // The magazine loads one torpedo at a time from the reserve, never past ten and never
-    // below zero; the refilling ammunition counts up to twenty.
-    const bool refilling = mBonus.active[kBonusLaser];
-    bool autoFull = AutoAmmo > 19;
-    if (autoFull) {
-        SetAutoAmmo(20);
-        mAmmoGauge->SetValueInt(20 * 50, -1);
-        mAmmoGauge2->SetValueInt(20 * 50, -1);
-    }
-    const bool magFull = mMagazine >= 10 || mReserve <= 0;
-    if (refilling && AutoAmmo == 0) autoFull = false;
+    // below zero; the laser charges count up to twenty. A reload ends with both full.
+    const bool autoFull = AutoAmmo >= kFullAutoAmmo;
+    if (autoFull) ShowAutoAmmo(kFullAutoAmmo);
+    const bool magFull = mMagazine >= kFullMagazine || mReserve <= 0;
     if (magFull && autoFull) {
         mReloading = false;
         return;
     }
     if (mReloadDue > mNow) return;
     mReloadDue = mNow + mReloadPeriod;
-    if (!autoFull) {
-        SetAutoAmmo(AutoAmmo + 1);
-        mAmmoGauge->SetValueInt(AutoAmmo * 50, -1);
-        mAmmoGauge2->SetValueInt(AutoAmmo * 50, -1);
-    }
+    if (!autoFull) ShowAutoAmmo(AutoAmmo + 1);
     if (!magFull) {
         ++mMagazine;
         --mReserve;
@@ -434,6 +442,7 @@ void Board::MouseMove(int x, int y)
 {
     mMouseX = x;
     mMouseY = y;
+    if (const int sector = AimSectorAt(x, y); sector >= 0) mAimSector = sector;
 }
 
 void Board::MouseDrag(int x, int y) { MouseMove(x, y); }

@@ -51,6 +51,9 @@ public:
     void Draw(Graphics* g) override;
     void KeyDown(int key) override;
     void MouseMove(int x, int y) override;
+    // The manager's release, which every button reaches.
+    using Widget::MouseUp;
+    void MouseUp(int x, int y, int clickCount) override;
     void MouseDrag(int x, int y) override;
     void OnButtonReleased(int id) override;
 
@@ -316,6 +319,10 @@ private:
     MissionRow& Row() const;
     void ReportLevelLoadFailure();
     void StepReload();
+    // Starts the reload once the current mode's ammunition is spent.
+    void StartReloadWhenEmpty();
+    // Sets the laser charges and shows them on both gauges.
+    void ShowAutoAmmo(int ammo);
     void StepLoadingSlide();
     void RescaleHitGoal();
     // The movement of torpedoes and ships, once per update while play runs.

@@ -5,7 +5,6 @@
 namespace Lumo {
 
 // Firing.
-void Board::FireTorpedo() {}
 
 // Ships.
 void Board::CreateShip(char, int, int, int, float, float) {}

@@ -1,8 +1,12 @@
-// A running board in the headless game: from the menu to a mission past its start button,
-// stepped update by update under the virtual clock.
+// A board playing through the game's real loop on the stand-in content: the menu, a quick
+// game or a career mission, the start button pressed the way the player does, and steps of
+// one update and one frame under the virtual clock.
 #pragma once
+#include "board/Board.h"
 #include "support/HeadlessGame.h"
 #include "widgets/ButtonWidget.h"
+
+#include <gtest/gtest.h>
 
 namespace headless {
 
