@@ -1,0 +1,57 @@
+// A board of the headless game through its real loop: from the menu to a mission waiting
+// for its start button, the start pressed the way the player does, and fixed steps.
+#pragma once
+#include "support/HeadlessGame.h"
+#include "widgets/ButtonWidget.h"
+
+namespace headless {
+
+class BoardRun : public GameRun {
+protected:
+    // One update and one frame, 10 ms of the virtual clock apart; updates alone where the
+    // picture does not matter.
+    void Step(HeadlessGame& app, int count = 1, bool draw = true)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            if (draw) app.DrawFrame();
+            app.FlushDeferredDeletes();
+        }
+    }
+
+    // From the menu to a board waiting for its start button.
+    Board* StartMission(HeadlessGame& app, bool quick)
+    {
+        app.mQuickGame = quick;
+        app.StartGame(0);
+        Board* board = app.mBoard;
+        if (!board) return nullptr;
+        for (int i = 0; i < 50 && board->mLevelNotStarted; ++i) Step(app);
+        return board->mLevelNotStarted ? nullptr : board;
+    }
+
+    // Presses the start button the way the player does.
+    void PressStart(HeadlessGame& app, Board* board)
+    {
+        ButtonWidget* button = board->mStartButton;
+        ASSERT_NE(button, nullptr);
+        WidgetManager* manager = app.GetWidgetManager();
+        const int x = button->mX + button->mWidth / 2, y = button->mY + button->mHeight / 2;
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseUp(x, y, 1);
+        Step(app);
+    }
+
+    Board* PlayingBoard(HeadlessGame& app, bool quick = true)
+    {
+        ReachMenu(app);
+        Board* board = StartMission(app, quick);
+        if (!board) return nullptr;
+        PressStart(app, board);
+        return board->mWaitingForStart ? nullptr : board;
+    }
+};
+
+}  // namespace headless
