@@ -13,6 +13,7 @@
 #include "board/SeaObject.h"
 #include "board/Ship.h"
 #include "board/ShipLayer.h"
+#include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
 #include "graphics/Image.h"
 #include "support/BoardFixture.h"
@@ -576,6 +577,35 @@ TEST_F(BoardRun, AQuickGameFillsTheHarbourWithAllowedShipsOnTheirOwnLayers)
         if (ship->state == kShipSailing && !ship->gone) ++sailing;
     }
     EXPECT_LE(sailing, board->mMaxShipsOnScreen);
+}
+
+TEST_F(BoardRun, AShipLeavingRightWithoutCountingAsEscapedMayLeaveABonus)
+{
+    headless::HeadlessGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    const int trail = IMAGE_TRAIL->GetCelWidth();
+    struct Case {
+        int side;
+        bool drops;
+    };
+    // In a mission where no ship may escape, leaving does not count; only the right edge drops.
+    for (const Case& c : {Case{1, true}, Case{0, false}}) {
+        board->mMissionType = 3;
+        board->mBonusPoints = 1000000;
+        auto ship = std::make_unique<Ship>();
+        ship->id = 900 + c.side;
+        ship->layer = 3;
+        ship->side = c.side;
+        ship->frameWidth = 100;
+        ship->x = c.side == 1 ? float(1280 + trail - 1) : float(-100 - trail + 1);
+        ship->speed = c.side == 1 ? 10.0f : -10.0f;
+        gShipLayers[3].mOccupant = ship.get();
+        board->mShips.push_back(std::move(ship));
+        Step(app, 1, false);
+        EXPECT_EQ(board->FindShip(900 + c.side), nullptr);
+        EXPECT_EQ(board->mBonusPoints, c.drops ? 0 : 1000000) << c.side;
+    }
 }
 
 }  // namespace
