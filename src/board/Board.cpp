@@ -398,6 +398,7 @@ void Board::MoveShips(float fraction)
             ++it;
             continue;
         }
+        // A sinking ship stands still; UpdateShips takes it down.
         if (ship->state != kShipSailing) {
             ++it;
             continue;
@@ -420,10 +421,15 @@ void Board::MoveShips(float fraction)
         }
         // Fully out with its trail: the ship leaves the board.
         if (mMissionType == kMissionTypeBigTarget && ship->layer == kBigTargetLayer) mTargetShipPresent = false;
-        if (!ship->hospital && mMissionType != kMissionTypeNoEscape) ++mShipsEscaped;
-        if (gShipLayers[ship->layer].mOccupant == ship) gShipLayers[ship->layer].mOccupant = nullptr;
-        if (ship->hospital) mHospitalShipOnScreen = false;
-        it = mShips.erase(it);
+        if (!ship->hospital && mMissionType != kMissionTypeNoEscape) {
+            ++mShipsEscaped;
+        } else if (!left && mBonusPoints >= Row().mGoalValue / mBonusPointsDivisor) {
+            // A ship that leaves to the right without counting as escaped may leave a bonus
+            // behind, where its middle crossed the edge.
+            mBonusPoints = 0;
+            DropRandomBonus(gGameWidth - ship->frameWidth / 2, gShipLayers[ship->layer].mY, ship->depth);
+        }
+        it = RemoveShip(it);
     }
 }
 

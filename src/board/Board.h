@@ -115,6 +115,19 @@ public:
     void UpdateShipFoam();
     void UpdateShipLimit();
     // -- ship members --
+    // A ship of the given type, as CreateShip makes one from row `row` of the ship table.
+    void CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints);
+    // One step of a sinking ship; true once it has gone under.
+    bool StepSinking(Ship& ship);
+    // Takes a ship off the board: its layer and the hospital flag are freed with it.
+    std::list<std::unique_ptr<Ship>>::iterator RemoveShip(std::list<std::unique_ptr<Ship>>::iterator it);
+    // The generator's choices: a ship row for a free layer, then the layer (1-based).
+    int PickShipRow();
+    int PickShipLayer(const ShipTypeRow& type);
+    bool LayerOpen(int layer) const;
+    bool mBigTargetPresent = false;
+    bool mBigShipSide = false;
+    int mEscortStep = 0;  // which escort comes next: 0 to 2
 
     // Bonuses.
     void ApplyBonus(int kind, int duration, int x, int y);
@@ -124,6 +137,7 @@ public:
     void UpdateBonusTimers();
     void DropRandomBonus(int x, int y, int depth);
     // -- bonus members --
+    void TickBonusTimer(int kind);
 
     // Hits, damage and points.
     void ApplyAreaBonuses();

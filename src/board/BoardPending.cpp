@@ -6,22 +6,6 @@ namespace Lumo {
 
 // Firing.
 
-// Ships.
-void Board::CreateShip(char, int, int, int, float, float) {}
-void Board::SpawnTargets() {}
-void Board::GenerateShips() {}
-void Board::UpdateShips() {}
-void Board::UpdateShipFoam() {}
-void Board::UpdateShipLimit() {}
-
-// Bonuses.
-void Board::ApplyBonus(int, int, int, int) {}
-void Board::AddBonus(int) {}
-void Board::RemoveBonus(int) {}
-void Board::ResetBonuses() {}
-void Board::UpdateBonusTimers() {}
-void Board::DropRandomBonus(int, int, int) {}
-
 // Hits.
 
 // Goals.

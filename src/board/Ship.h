@@ -11,6 +11,10 @@ class Image;
 
 enum ShipState { kShipSailing = 0, kShipSinking = 2 };
 
+// A sinking ship goes down in two runs of frames with a pause between them; each ship keeps
+// its own, so ships sinking together do not disturb one another.
+enum SinkStage { kSinkGoingDown = 0, kSinkHolding = 1, kSinkResumed = 2 };
+
 struct Ship {
     int32_t id = 0;
     int32_t lastTorpedoId = -1;
@@ -34,6 +38,8 @@ struct Ship {
     int32_t side = 0;      // 0 comes from the right and sails left, 1 the other way
     int32_t state = kShipSailing;
     int32_t sinkFrame = 0;
+    int32_t sinkStage = kSinkGoingDown;
+    uint32_t sinkHoldUntil = 0;  // board time at which the pause ends
     int32_t foamFrame = 0;
     bool bigTarget = false;
     int32_t typeRow = 0;

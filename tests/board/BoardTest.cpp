@@ -25,10 +25,10 @@
 #include <fstream>
 
 using namespace Lumo;
+using headless::BoardRun;
 
 namespace {
 
-using headless::BoardRun;
 namespace fs = std::filesystem;
 
 uint32_t PixelOf(Image* image, int x, int y)
