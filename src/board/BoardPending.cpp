@@ -31,21 +31,4 @@ void Board::DropRandomBonus(int, int, int) {}
 void Board::ApplyAreaBonuses() {}
 void Board::HandleShipHits() {}
 
-// Goals.
-void Board::SetupMissionGauges() {}
-void Board::AdvanceProgressGauge() {}
-void Board::ResetProgressGauge() {}
-void Board::UpdateTimeLimit() {}
-void Board::CheckLevelEnd() {}
-void Board::FailMission() {}
-void Board::CompleteLevel() {}
-void Board::ShowQuickGameScores() {}
-
-// HUD.
-void Board::DrawBonusStrip(Graphics*) {}
-void Board::DrawHudImages(Graphics*) {}
-void Board::DrawScore(Graphics*, bool, int) {}
-void Board::DrawHudTexts(Graphics*) {}
-void Board::DrawLevelTitle(Graphics*, int, int, bool) {}
-
 }  // namespace Lumo

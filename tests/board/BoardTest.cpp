@@ -15,7 +15,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/DebugLog.h"
 #include "resources/ResourceManager.h"
-#include "support/HeadlessGame.h"
+#include "support/BoardFixture.h"
 #include "widgets/ButtonWidget.h"
 
 #include <gtest/gtest.h>
@@ -26,53 +26,7 @@ namespace {
 
 constexpr int kStartButton = 17;
 
-class BoardRun : public headless::GameRun {
-protected:
-    // One update and one frame, 10 ms of the virtual clock apart; updates alone where the
-    // picture does not matter.
-    void Step(headless::HeadlessGame& app, int count = 1, bool draw = true)
-    {
-        for (int i = 0; i < count; ++i) {
-            clock.AdvanceMs(10);
-            app.GuardedUpdateTick();
-            if (draw) app.DrawFrame();
-            app.FlushDeferredDeletes();
-        }
-    }
-
-    // From the menu to a board waiting for its start button.
-    Board* StartMission(headless::HeadlessGame& app, bool quick)
-    {
-        app.mQuickGame = quick;
-        app.StartGame(0);
-        Board* board = app.mBoard;
-        if (!board) return nullptr;
-        for (int i = 0; i < 50 && board->mLevelNotStarted; ++i) Step(app);
-        return board->mLevelNotStarted ? nullptr : board;
-    }
-
-    // Presses the start button the way the player does.
-    void PressStart(headless::HeadlessGame& app, Board* board)
-    {
-        ButtonWidget* button = board->mStartButton;
-        ASSERT_NE(button, nullptr);
-        WidgetManager* manager = app.GetWidgetManager();
-        const int x = button->mX + button->mWidth / 2, y = button->mY + button->mHeight / 2;
-        manager->MouseMove(x, y);
-        manager->MouseDown(x, y, 1);
-        manager->MouseUp(x, y, 1);
-        Step(app);
-    }
-
-    Board* PlayingBoard(headless::HeadlessGame& app, bool quick = true)
-    {
-        ReachMenu(app);
-        Board* board = StartMission(app, quick);
-        if (!board) return nullptr;
-        PressStart(app, board);
-        return board->mWaitingForStart ? nullptr : board;
-    }
-};
+using headless::BoardRun;
 
 uint32_t PixelOf(Image* image, int x, int y)
 {

@@ -1,0 +1,59 @@
+// A board through the real loop: from the menu to a mission waiting for its start button,
+// the start pressed the way the player does, and steps of one update and one frame.
+#pragma once
+#include "board/Board.h"
+#include "support/HeadlessGame.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/WidgetManager.h"
+
+namespace headless {
+
+class BoardRun : public GameRun {
+protected:
+    // One update and one frame, 10 ms of the virtual clock apart; updates alone where the
+    // picture does not matter.
+    void Step(HeadlessGame& app, int count = 1, bool draw = true)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            if (draw) app.DrawFrame();
+            app.FlushDeferredDeletes();
+        }
+    }
+
+    // From the menu to a board waiting for its start button.
+    Lumo::Board* StartMission(HeadlessGame& app, bool quick)
+    {
+        app.mQuickGame = quick;
+        app.StartGame(0);
+        Lumo::Board* board = app.mBoard;
+        if (!board) return nullptr;
+        for (int i = 0; i < 50 && board->mLevelNotStarted; ++i) Step(app);
+        return board->mLevelNotStarted ? nullptr : board;
+    }
+
+    // Presses the start button the way the player does.
+    void PressStart(HeadlessGame& app, Lumo::Board* board)
+    {
+        Lumo::ButtonWidget* button = board->mStartButton;
+        ASSERT_NE(button, nullptr);
+        Lumo::WidgetManager* manager = app.GetWidgetManager();
+        const int x = button->mX + button->mWidth / 2, y = button->mY + button->mHeight / 2;
+        manager->MouseMove(x, y);
+        manager->MouseDown(x, y, 1);
+        manager->MouseUp(x, y, 1);
+        Step(app);
+    }
+
+    Lumo::Board* PlayingBoard(HeadlessGame& app, bool quick = true)
+    {
+        ReachMenu(app);
+        Lumo::Board* board = StartMission(app, quick);
+        if (!board) return nullptr;
+        PressStart(app, board);
+        return board->mWaitingForStart ? nullptr : board;
+    }
+};
+
+}  // namespace headless
