@@ -136,8 +136,7 @@ Board::~Board()
         profile->mLives -= 1;
         if (profile->mLives <= 0) {
             profile->mLives = 3;
-            const int first = mLevel / 12 * 12;
-            profile->mLevel = first > kCareerMissions ? 0 : first;
+            profile->mLevel = CampaignStart(mLevel);
         }
         // A failed mission replayed at the same level keeps its environment loaded.
         if (profile->mLevel != levelBefore) UnloadLevelResources();
@@ -237,8 +236,8 @@ void Board::Update()
     if (mScoreFade < 0) mScoreFade = 0;
     ++mFrameCounter;
     if (mSpawnCountdown > 0 && --mSpawnCountdown == 0) mSpawnDue = true;
-    if (mLevelEndCountdown > 0) --mLevelEndCountdown;
-    if (mLevelEndWait > 0 && mLevelEndWait < 200) ++mLevelEndWait;
+    if (mEndCountdown > 0) --mEndCountdown;
+    if (mHospitalCounter > 0 && mHospitalCounter < 200) ++mHospitalCounter;
     if (mFrameCounter % 7 == 0) {
         if (mWaveDirection < 1) {
             if (--mWaveFrame == -1) mWaveFrame = kWaterFrames - 1;

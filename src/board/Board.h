@@ -167,9 +167,14 @@ public:
     void CompleteLevel();
     void ShowQuickGameScores();
     // -- goal members --
+    bool mClockShown = false;
+    int mClockMinutes = 0;
+    int mClockSeconds = 0;
+    bool mClockBlink = false;
     uint32_t mLevelTime = 0;   // ms the won mission took
     bool mMissionWon = false;  // a success's outcome dialog is up
-    int mNumShipsInjured = 0;  // ships hit and still afloat
+    // The first level of the campaign of a level; 0 past the career.
+    static int CampaignStart(int level);
 
     // The HUD, the mission panel and the score.
     void DrawBonusStrip(Graphics* g);
@@ -179,6 +184,8 @@ public:
     void DrawHudTexts(Graphics* g);
     void DrawLevelTitle(Graphics* g, int x, int y, bool briefing);
     // -- HUD members --
+    // The timer bar under each timed bonus icon, one gauge for all.
+    std::unique_ptr<ProgressBar> mBonusTimerGauge;
 
     // Drawing.
     void DrawLayerBackground(Graphics* g, int layer);
@@ -207,7 +214,7 @@ public:
     bool mRedrawRequest = false;
     bool mLevelOver = false;
     bool mMissionFailed = false;
-    bool mLevelCompleteShown = false;
+    bool mForceWin = false;  // the level-complete wait is over
 
     // Dialog and pause.
     bool mDialogWindowActive = false;
@@ -230,8 +237,8 @@ public:
     int mHudExtraIndex = 0;
     int mIntroCountdown = 50;     // the scenery flashes white over the first updates
     int mRedFlash = -1;           // alpha of the red flash; -1 none
-    int mLevelEndCountdown = -1;  // -1 none
-    int mLevelEndWait = -1;       // alpha of the level-end dimming; -1 none
+    int mEndCountdown = -1;       // -1 none
+    int mHospitalCounter = -1;    // alpha of the dimming after the hospital ship was hit; -1 none
     int mLauncherTint = 255;
     int mLauncherOffset = 0;
     double mCursorAngle = 0.0;
@@ -339,6 +346,14 @@ private:
     void ShowAutoAmmo(int ammo);
     void StepLoadingSlide();
     void RescaleHitGoal();
+    // Mission goals: the clock left, the goal kind's decision, the success and the dialogs.
+    int RemainingClock() const;
+    int DecideByGoal();
+    void WinMission();
+    void HoldForOutcomeDialog(bool freeCursor);
+    void OpenRankDialog();
+    void OpenMissionFailedDialog(const std::string& cause1, const std::string& cause2, const std::string& title);
+    void OpenHighScoresDialog();
     // The movement of torpedoes and ships, once per update while play runs.
     void SmoothStep();
     void DrawGame(Graphics* g);

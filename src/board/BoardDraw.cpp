@@ -196,22 +196,23 @@ void Board::DrawGame(Graphics* g)
     if (mLevelOver) {
         if (IMAGE_LEVEL_COMPLETE)
             g->DrawImage(IMAGE_LEVEL_COMPLETE, (gGameWidth - IMAGE_LEVEL_COMPLETE->GetWidth()) / 2, 200);
-        if (!mEffects.empty() || mLevelEndCountdown != 0) {
+        if (!mEffects.empty() || mEndCountdown != 0) {
             if (gLanguageCode != kRussianCode && FONT_REMAINING_POINTS) {
                 const std::string text = Localization::GetString(kRemainingPointsText);
                 g->SetFont(FONT_REMAINING_POINTS);
                 g->SetColor(Color(248, 255, 176));
                 g->DrawString(text, (gGameWidth - FONT_REMAINING_POINTS->TextWidth(text)) / 2, 355);
             }
-        } else {
-            mLevelCompleteShown = true;
+        } else if (mTorpedoes.empty()) {
+            // Nothing left to score: the next decision concludes the mission.
+            mForceWin = true;
         }
     }
 
     DrawCursor(g);
 
-    if (mLevelEndWait != -1) {
-        g->SetColor(Color(155, 155, 155, mLevelEndWait));
+    if (mHospitalCounter != -1) {
+        g->SetColor(Color(155, 155, 155, mHospitalCounter));
         g->FillRect(0, 0, gGameWidth, gGameHeight);
     }
     if (mGameplayAndAnimationsArePaused && !mDialogWindowActive && FONT_IFC) {

@@ -8,21 +8,4 @@ namespace Lumo {
 
 // Hits.
 
-// Goals.
-void Board::SetupMissionGauges() {}
-void Board::AdvanceProgressGauge() {}
-void Board::ResetProgressGauge() {}
-void Board::UpdateTimeLimit() {}
-void Board::CheckLevelEnd() {}
-void Board::FailMission() {}
-void Board::CompleteLevel() {}
-void Board::ShowQuickGameScores() {}
-
-// HUD.
-void Board::DrawBonusStrip(Graphics*) {}
-void Board::DrawHudImages(Graphics*) {}
-void Board::DrawScore(Graphics*, bool, int) {}
-void Board::DrawHudTexts(Graphics*) {}
-void Board::DrawLevelTitle(Graphics*, int, int, bool) {}
-
 }  // namespace Lumo

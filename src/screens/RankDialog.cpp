@@ -372,7 +372,7 @@ void RankDialog::DrawTimeColumn(Graphics* g, bool scoreGoal)
     y += kTotalStep;
     DrawCount(g, Localization::GetString(165), mBoard->mNumShipsHit, y, ByLanguage(-37, -26, -13));
     if (!scoreGoal)
-        DrawCount(g, Localization::GetString(166), mBoard->mNumShipsInjured, y + kCountStep, ByLanguage(21, 0, 9));
+        DrawCount(g, Localization::GetString(166), mBoard->mNumshipsInjured, y + kCountStep, ByLanguage(21, 0, 9));
 }
 
 }  // namespace Lumo

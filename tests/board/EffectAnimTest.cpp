@@ -21,27 +21,13 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/TestCanvas.h"
 #include "platform/DebugLog.h"
+#include "support/RecordingFont.h"
 
 using namespace Lumo;
 
 namespace {
 
 constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kWhite = 0xFFFFFFFF;
-
-// Remembers every string it is asked to draw.
-struct RecordingFont : Font {
-    struct Call {
-        int x, y;
-        std::string text;
-        Color color;
-    };
-    std::vector<Call> calls;
-    void DrawString(Graphics*, int x, int y, const std::string& text, const Color& color, const Rect&) override
-    {
-        calls.push_back({x, y, text, color});
-    }
-    Font* Clone() override { return new RecordingFont(*this); }
-};
 
 // One letter per pixel of a row, within the kernels' rounding: R red, G green, W white,
 // . black, ? anything else.

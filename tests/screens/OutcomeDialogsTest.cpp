@@ -238,7 +238,7 @@ TEST_F(OutcomeDialogs, ResultsShowTheLevelItsRecordsAndThePlayerWithAPraiseThatS
     board->mShownScore = 12345;
     board->mLevelTime = 125900;
     board->mNumShipsHit = 7;
-    board->mNumShipsInjured = 13;
+    board->mNumshipsInjured = 13;
     Profile().mRank = 3;
     Profile().mPlaySeconds = 5000;
     Profile().mTotalScore = 112345;  // a bonus of 833 follows
