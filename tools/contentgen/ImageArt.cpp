@@ -693,7 +693,8 @@ const Rule kRules[] = {
     {"IMAGE_MENU_BOX_BACK", {420, 340}, PaintPanel, 0xFF24344A},
     {"IMAGE_WELCOME_BOX_BACK", {520, 120}, PaintPanel, 0xFF24344A},
     {"IMAGE_NO_BUTTONS_DLG", kDialog.spec, PaintPanel, 0xFF2A2A3A},
-    {"IMAGE_OLD_DOCUMENT", kDialog.spec, PaintPanel, 0xFFD8C8A0},
+    // The parchment inside the top-ten box, drawn at (20, 52), clear of the OK button.
+    {"IMAGE_OLD_DOCUMENT", {875, 480}, PaintPanel, 0xFFE4D6B0},
     {"IMAGE_CERT_OF_APT", kDialog.spec, PaintPanel, 0xFFE0D4B0},
     {"IMAGE_PROMOTION_DIALOG_BACK", kDialog.spec, PaintPanel, 0xFF30283A},
     {"IMAGE_RANK_DIALOG_BACK", kDialog.spec, PaintPanel, 0xFF30283A},
