@@ -1122,7 +1122,7 @@ constexpr TextSource kTexts[] = {
     {157,
      {"Continue",
       "Continuar",
-      "Продолжить",
+      "Далее",
       "Dalej",
       "Pokracovat"}},
     {158,
