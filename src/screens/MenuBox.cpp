@@ -75,7 +75,9 @@ void MenuBox::OnDetached(WidgetManager* manager)
         MenuLink*& link = this->*row.mLink;
         if (!link) continue;
         manager->RemoveWidget(link);
+        // While the application itself goes there is no later update to delete it in.
         if (gGameApp) gGameApp->DeferWidgetDelete(link);
+        else delete link;
         link = nullptr;
     }
 }

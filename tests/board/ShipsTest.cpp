@@ -432,11 +432,12 @@ TEST_F(ShipsBoard, ASinkingShipGoesDownToSevenPausesASecondThenSinksAndLeaves)
     ship->state = kShipSinking;
 
     std::vector<int> seen;  // sink frame after each step, by play counter
-    while (board.FindShip(ship->id) && seen.size() < 1000) {
+    const int id = ship->id;  // the ship is gone once it has sunk
+    while (board.FindShip(id) && seen.size() < 1000) {
         const int before = ship->sinkFrame;
         const int counter = board.mPlayCounter;
         SinkStep();
-        if (!board.FindShip(ship->id)) break;
+        if (!board.FindShip(id)) break;
         seen.push_back(ship->sinkFrame);
         const int phase = counter % 15;
         const bool stepDay = phase == 0 || phase == 1 || phase == 14;
