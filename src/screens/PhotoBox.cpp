@@ -1,0 +1,401 @@
+#include "screens/PhotoBox.h"
+
+#include "base/CommonUtils.h"
+#include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
+#include "game/GameStaticData.h"
+#include "game/Localization.h"
+#include "game/PlayerProfile.h"
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "platform/Cp1251.h"
+#include "platform/DebugLog.h"
+#include "screens/ImageFileChooser.h"
+#include "shell/ErrorLog.h"
+#include "widgets/Dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace Lumo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kRestingX = 550;
+constexpr int kRestingY = 326;
+constexpr int kSavedHeight = 153;  // the frame's inner height that the photo keeps
+const Color kHintColour(255, 255, 255);
+
+// Dialog 30's header, OK button and the load error.
+constexpr int kErrorHeader = 39;
+constexpr int kOkLabel = 1;
+constexpr int kLoadError = 146;
+
+// The area the editor covers.
+constexpr int kAreaWidth = gGameWidth;
+constexpr int kAreaHeight = gGameHeight;
+
+std::string SaveErrorText()
+{
+    return plat::Utf8ToCp1251(gLanguageCode == 3 ? "Не удалось сохранить фотографию."
+                                                            : "The picture could not be saved.");
+}
+
+// The zoom at which a w by h picture covers the frame, when `zoom` falls short.
+float CoverZoom(int w, int h, float zoom)
+{
+    float zx = zoom, zy = zoom;
+    if (float(w) * zoom < float(kPhotoFrameWidth)) zx = float(kPhotoFrameWidth + 1) / float(w);
+    if (float(h) * zoom < float(kPhotoFrameHeight)) zy = float(kPhotoFrameHeight + 1) / float(h);
+    return zx == zoom && zy == zoom ? zoom : std::max(zx, zy);
+}
+
+void Mirror(ImageLib::Image& picture)
+{
+    for (int y = 0; y < picture.mHeight; ++y) {
+        auto row = picture.mBits.begin() + ptrdiff_t(y) * picture.mWidth;
+        std::reverse(row, row + picture.mWidth);
+    }
+}
+
+void Flip(ImageLib::Image& picture)
+{
+    for (int top = 0, bottom = picture.mHeight - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(picture.mBits.begin() + ptrdiff_t(top) * picture.mWidth,
+                         picture.mBits.begin() + ptrdiff_t(top + 1) * picture.mWidth,
+                         picture.mBits.begin() + ptrdiff_t(bottom) * picture.mWidth);
+}
+
+// A quarter turn, clockwise or the other way.
+void Turn(ImageLib::Image& picture, bool clockwise)
+{
+    const int w = picture.mWidth, h = picture.mHeight;
+    std::vector<uint32_t> turned(picture.mBits.size());
+    for (int y = 0; y < w; ++y)
+        for (int x = 0; x < h; ++x) {
+            const int sx = clockwise ? y : w - 1 - y;
+            const int sy = clockwise ? h - 1 - x : x;
+            turned[size_t(y) * size_t(h) + size_t(x)] = picture.mBits[size_t(sy) * size_t(w) + size_t(sx)];
+        }
+    picture = ImageLib::Image(h, w, std::move(turned));
+}
+
+}  // namespace
+
+PhotoBox::PhotoBox(Image* frame, const std::string& chooserFolder)
+    : mFrameImage(frame), mChooserFolder(chooserFolder)
+{
+}
+
+PhotoBox::~PhotoBox()
+{
+    if (mChooser && gGameApp && gGameApp->FindDialog(ImageFileChooser::kDialogId) == mChooser)
+        gGameApp->CloseDialogById(ImageFileChooser::kDialogId);
+}
+
+Point PhotoBox::FrameCorner() { return PhotoFrameCorner(kAreaWidth, kAreaHeight); }
+
+std::string PhotoBox::PhotoPath()
+{
+    if (!gGameApp || !gGameApp->mProfile) return {};
+    return ProfileFilePath(gGameApp->mProfile->mName, ".jpg");
+}
+
+void PhotoBox::SetVisible(bool visible)
+{
+    DebugPrintf("PhotoBox::SetVisible %d\n", int(visible));
+    AnimatedWidget::SetVisible(visible);
+}
+
+void PhotoBox::SetDisabled(bool disabled)
+{
+    DebugPrintf("PhotoBox::SetDisabled %d\n", int(disabled));
+    AnimatedWidget::SetDisabled(disabled);
+}
+
+void PhotoBox::CentrePicture()
+{
+    mPicX = kAreaWidth / 2 - int(float(mPicture.mWidth) * mZoom) / 2 - 1;
+    mPicY = kAreaHeight / 2 - int(float(mPicture.mHeight) * mZoom) / 2 - 1;
+}
+
+void PhotoBox::FramePosition()
+{
+    mZoom = CoverZoom(mPicture.mWidth, mPicture.mHeight, mZoom);
+    CentrePicture();
+}
+
+void PhotoBox::RestingLayout()
+{
+    if (mFrameImage) Resize(kRestingX, kRestingY, mFrameImage->mWidth, mFrameImage->mHeight + 40);
+    for (Widget* widget : mPanel) {
+        widget->SetDisabled(false);
+        widget->SetVisible(true);
+    }
+}
+
+void PhotoBox::EnterEditLayout()
+{
+    mEditMode = true;
+    Resize(0, 0, kAreaWidth, kAreaHeight);
+    for (Widget* widget : mPanel) {
+        widget->SetDisabled(true);
+        widget->SetVisible(false);
+    }
+}
+
+void PhotoBox::ScaleHelper()
+{
+    mHasPicture = false;
+    mEditMode = false;
+    RestingLayout();
+}
+
+bool PhotoBox::LoadPicture(const std::string& path, bool framed, bool reportErrors, bool keepLayout)
+{
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, false);
+    if (loaded && loaded->mWidth > 0 && loaded->mHeight > 0) {
+        mPicture = std::move(*loaded);
+        mHasPicture = true;
+        mShownStale = true;
+        const int w = mPicture.mWidth, h = mPicture.mHeight;
+        mZoom = 1.0f;
+        if (w > kAreaWidth) mZoom = float(kAreaWidth) / float(w);
+        if (h > kAreaHeight) mZoom = std::min(mZoom, float(kAreaHeight) / float(h));
+        if (framed) {
+            mZoom = float(kPhotoFrameWidth) / float(w);
+            CentrePicture();
+        } else {
+            FramePosition();
+            EnterEditLayout();
+        }
+        MarkDirty();
+        return true;
+    }
+    if (reportErrors) {
+        mReloadPending = true;
+        ReportError(Localization::GetString(kLoadError));
+    } else if (!keepLayout) {
+        ScaleHelper();
+    }
+    return false;
+}
+
+void PhotoBox::ReportError(const std::string& text)
+{
+    // The answer is the error box's from here on, never an older question's.
+    gGameApp->mDialogAnswer = -1;
+    gGameApp->ShowDialog(kPhotoDialog, true, Localization::GetString(kErrorHeader), text,
+                         Localization::GetString(kOkLabel), Dialog::BUTTONS_FOOTER);
+    MarkDirty();
+}
+
+void PhotoBox::ShowSavedPhoto()
+{
+    mEditMode = false;
+    const std::string path = PhotoPath();
+    if (path.empty() || !LoadPicture(path, true, false, false)) ScaleHelper();
+    else RestingLayout();
+}
+
+void PhotoBox::ChooseFile()
+{
+    if (mChooser) return;
+    mChooser = new ImageFileChooser(mChooserFolder);
+    const int width = IMAGE_SCORES_BACK ? IMAGE_SCORES_BACK->mWidth : 700;
+    const int height = IMAGE_SCORES_BACK ? IMAGE_SCORES_BACK->mHeight : 480;
+    mChooser->Resize((kAreaWidth - width) / 2, (kAreaHeight - height) / 2, width, height);
+    gGameApp->AddDialogWithId(ImageFileChooser::kDialogId, mChooser);
+    MarkDirty();
+}
+
+void PhotoBox::TakeChooserAnswer()
+{
+    // Cancel closes the chooser through the application; it is never read again.
+    if (gGameApp->FindDialog(ImageFileChooser::kDialogId) != mChooser) {
+        mChooser = nullptr;
+        return;
+    }
+    if (mChooser->mResult != ImageFileChooser::kOpen) return;
+    mChooser->mResult = Dialog::NoResult;
+    const std::optional<std::string> picked = mChooser->OpenSelected();
+    mChooserFolder = mChooser->mFolder;
+    if (!picked) return;
+    mChooser = nullptr;
+    gGameApp->CloseDialogById(ImageFileChooser::kDialogId);
+    mZoom = 1.0f;
+    if (LoadPicture(*picked, false, true, false)) mFileName = *picked;
+}
+
+void PhotoBox::Update()
+{
+    AnimatedWidget::Update();
+    if (mChooser) TakeChooserAnswer();
+    if (!mReloadPending) return;
+    if (gGameApp->mDialogAnswer == 1) {
+        // The error box was closed: the editor goes on with the last image that loaded.
+        mReloadPending = false;
+        gGameApp->mDialogAnswer = -1;
+        if (mEditMode && !mFileName.empty()) LoadPicture(mFileName, false, false, true);
+    } else if (gGameApp->mDialogAnswer == 0) {
+        mReloadPending = false;
+    }
+}
+
+void PhotoBox::MouseMove(int x, int y)
+{
+    if (mDragBlocked) return;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (gGameApp && gGameApp->mMenu) MarkDirty();
+}
+
+void PhotoBox::MouseDrag(int x, int y)
+{
+    if (mHasPicture && !mDragBlocked) {
+        const Point frame = FrameCorner();
+        const int w = int(float(mPicture.mWidth) * mZoom), h = int(float(mPicture.mHeight) * mZoom);
+        int nx = std::min(mPicX + (x - mLastMouseX), frame.mX);
+        int ny = std::min(mPicY + (y - mLastMouseY), frame.mY);
+        if (nx + w < frame.mX + kPhotoFrameWidth) nx = frame.mX + kPhotoFrameWidth - w;
+        if (ny + h < frame.mY + kPhotoFrameHeight) ny = frame.mY + kPhotoFrameHeight - h;
+        mPicX = nx;
+        mPicY = ny;
+        MarkDirty();
+    }
+    mLastMouseX = x;
+    mLastMouseY = y;
+}
+
+void PhotoBox::MouseUp(int, int) { mDragBlocked = false; }
+
+void PhotoBox::MouseDown(int x, int y, int)
+{
+    mLastMouseX = x;
+    mLastMouseY = y;
+    if (!mEditMode) {
+        if (mHasPicture) LoadPicture(PhotoPath(), false, true, true);
+        else ChooseFile();
+        return;
+    }
+    if (y <= kAreaHeight - kToolbarHeight) return;  // a drag starts
+    const int index = x / kToolbarButtonWidth;
+    Press(index >= kSave ? kSave : ToolbarButton(index));
+}
+
+void PhotoBox::Zoom(float step)
+{
+    const float old = mZoom;
+    mZoom += step;
+    if (step < 0.0f) mZoom = CoverZoom(mPicture.mWidth, mPicture.mHeight, mZoom);
+    // The point at the area's centre stays where it is.
+    mPicX = kAreaWidth / 2 - int(float(kAreaWidth / 2 - mPicX) / old * mZoom);
+    mPicY = kAreaHeight / 2 - int(float(kAreaHeight / 2 - mPicY) / old * mZoom);
+}
+
+void PhotoBox::Press(ToolbarButton button)
+{
+    switch (button) {
+    case kZoomIn: {
+        float step = mZoom > 0.9f && mZoom < 1.0f ? 1.0f - mZoom : 0.1f;
+        if (mZoom + step > 2.0f) step = 2.0f - mZoom;
+        Zoom(step);
+        break;
+    }
+    case kZoomOut: {
+        float step = mZoom > 1.0f && mZoom < 1.1f ? 1.0f - mZoom : -0.1f;
+        if (mZoom + step < 0.1f) step = 0.1f - mZoom;
+        Zoom(step);
+        break;
+    }
+    case kMirror: Mirror(mPicture); break;
+    case kFlip: Flip(mPicture); break;
+    case kTurnRight:
+    case kTurnLeft:
+        Turn(mPicture, button == kTurnRight);
+        FramePosition();
+        break;
+    case kChoose: ChooseFile(); break;
+    case kDelete: DeletePhoto(); break;
+    case kSave:
+        if (!SavePhoto()) break;
+        mEditMode = false;
+        LoadPicture(PhotoPath(), true, true, false);
+        RestingLayout();
+        if (gGameApp) gGameApp->PlaySoundPanned(WOW_SND, 0.0f, 0.5f, false);
+        break;
+    }
+    mShownStale = true;
+    if (mHasPicture && mEditMode && button != kZoomIn && button != kZoomOut) CentrePicture();
+    MarkDirty();
+}
+
+bool PhotoBox::SavePhoto()
+{
+    const std::string path = PhotoPath();
+    const Point frame = FrameCorner();
+    const int left = std::max(0, int(float(frame.mX - mPicX) / mZoom));
+    const int top = std::max(0, int(float(frame.mY - mPicY) / mZoom));
+    const int width = std::min(int(float(kPhotoFrameWidth) / mZoom), mPicture.mWidth - left);
+    const int height = std::min(int(float(kSavedHeight) / mZoom), mPicture.mHeight - top);
+    // Written beside the photo and renamed over it, so a failed save keeps the old one.
+    const std::string temporary = path + ".tmp";
+    std::error_code error;
+    const bool saved = !path.empty() && mHasPicture &&
+                       ImageLib::WriteJPEGRect(temporary, mPicture, left, top, width, height) &&
+                       (fs::rename(temporary, path, error), !error);
+    if (!saved) {
+        if (!path.empty()) fs::remove(temporary, error);
+        ReportError(SaveErrorText());
+    }
+    return saved;
+}
+
+void PhotoBox::DeletePhoto()
+{
+    const std::string path = PhotoPath();
+    std::error_code error;
+    if (!path.empty()) fs::remove(path, error);
+    ScaleHelper();
+}
+
+void PhotoBox::Draw(Graphics* g)
+{
+    if (mHasPicture && mShownStale) {
+        mShown = std::make_unique<MemoryImage>();
+        mShown->SetPixels(mPicture.mBits.data(), mPicture.mWidth, mPicture.mHeight, true);
+        mShownStale = false;
+    }
+    const Point frame = FrameCorner();
+    if (mEditMode) {
+        if (mHasPicture)
+            g->DrawImage(mShown.get(), Rect(mPicX, mPicY, int(float(mPicture.mWidth) * mZoom),
+                                             int(float(mPicture.mHeight) * mZoom)),
+                         Rect(0, 0, mPicture.mWidth, mPicture.mHeight));
+        if (mFrameImage) g->DrawImage(mFrameImage, frame.mX, frame.mY);
+        g->SetFont(FONT_RANKHEADER);
+        g->SetColor(kHintColour);
+        for (int i = 0; i < 4; ++i)
+            DrawCenteredLine(g, 40 + i * 30, Localization::GetString(147 + i));
+        if (IMAGE_PIC_EDITOR_BUTTONS)
+            g->DrawImage(IMAGE_PIC_EDITOR_BUTTONS,
+                         Rect(0, kAreaHeight - kToolbarHeight, kToolbarButtonWidth * kSave, kToolbarHeight),
+                         Rect(0, 0, IMAGE_PIC_EDITOR_BUTTONS->mWidth, IMAGE_PIC_EDITOR_BUTTONS->mHeight));
+        return;
+    }
+    // At rest the box's own corner holds the frame, the two lines below it.
+    if (mHasPicture)
+        g->DrawImage(mShown.get(), Rect(0, 0, kPhotoFrameWidth, kPhotoFrameHeight),
+                     Rect(0, 0, mPicture.mWidth, mPicture.mHeight));
+    if (mFrameImage) g->DrawImage(mFrameImage, 0, 0);
+    g->SetFont(FONT_DIALOGHEADER);
+    g->SetColor(kHintColour);
+    if (!mHasPicture) g->DrawString(Localization::GetString(153), 20, kPhotoFrameHeight / 2);
+    g->DrawString(Localization::GetString(mHasPicture ? 151 : 154), 0, kPhotoFrameHeight + 18);
+    g->DrawString(Localization::GetString(mHasPicture ? 152 : 155), 0, kPhotoFrameHeight + 36);
+}
+
+}  // namespace Lumo
