@@ -279,6 +279,34 @@ bool DDImage::ConvertToPalette()
     return converted;
 }
 
+DDImage* DDImage::CopyPicture()
+{
+    auto copy = std::make_unique<DDImage>(mDisplay);
+    copy->Create(mWidth, mHeight);
+    uint32_t* out = copy->GetPixels();
+    if (!mSurface) {
+        const uint32_t* in = GetPixels();
+        if (!in) return nullptr;
+        std::copy(in, in + PixelCount(), out);
+    } else {
+        // The surface's own lock, not ours: ours refuses the 3-D target.
+        plat::LockedPixels desc;
+        if (mSurface->Lock(desc) != plat::DD_OK) return nullptr;
+        const uint32_t bits = desc.format.bitCount;
+        for (int y = 0; y < mHeight; ++y) {
+            const uint8_t* row = desc.bits + ptrdiff_t(y) * desc.pitch;
+            for (int x = 0; x < mWidth; ++x) {
+                const uint32_t p = bits == 16 ? reinterpret_cast<const uint16_t*>(row)[x]
+                                              : reinterpret_cast<const uint32_t*>(row)[x];
+                out[size_t(y) * mWidth + x] = FromDisplay(p, *mDisplay);
+            }
+        }
+        mSurface->Unlock();
+    }
+    copy->MarkPixelsChanged();
+    return copy.release();
+}
+
 void DDImage::PreferVideoMemory(bool videoMemory)
 {
     if (videoMemory == mWantVideoMemory) return;

@@ -73,6 +73,10 @@ public:
     uint32_t* GetPixels() override;
     bool ConvertToPalette() override;
 
+    // A software copy of the picture, read from the surface when there is one (the 3-D
+    // target included); null when the surface cannot be read.
+    DDImage* CopyPicture();
+
     virtual void PreferVideoMemory(bool videoMemory);
     virtual void GenerateKeyedSurface();
 

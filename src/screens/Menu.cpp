@@ -8,6 +8,7 @@
 #include "game/ShortcutFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "screens/CreditsDialog.h"
 #include "screens/MenuBox.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
@@ -139,6 +140,7 @@ void Menu::LaunchAction(int item)
         StartGame();
         mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
         break;
+    case kCredits: OpenCredits(); break;
     case kQuit: mApp->StartGame(4); break;
     // The options and credits dialogs open here, once they can be built.
     default: break;
@@ -165,7 +167,16 @@ void Menu::LaunchCareer()
     mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
 }
 
+void Menu::OpenCredits()
+{
+    mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
+    auto* credits = new CreditsDialog(nullptr, this);
+    credits->Resize(gGameWidth / 4 - 60, gGameHeight / 4, gGameWidth / 2 + 75, gGameHeight / 2);
+    mApp->AddDialogWithId(CreditsDialog::kDialogId, credits);
+}
+
 void Menu::StartGame() { mApp->StartGame(0); }
+void Menu::StartGameFromHelp() { StartGame(); }
 
 void Menu::RegainFocus()
 {

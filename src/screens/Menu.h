@@ -33,6 +33,7 @@ public:
 
     void LaunchAction(int item);
     void StartGame();
+    void StartGameFromHelp();
     void RegainFocus();
 
     GameApp* mApp;
@@ -46,6 +47,7 @@ public:
 private:
     // The career map, or at once the next mission; a finished career asks first.
     void LaunchCareer();
+    void OpenCredits();
 };
 
 }  // namespace Lumo
