@@ -9,6 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
 #include "screens/MenuBox.h"
+#include "screens/OptionsDialog.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
@@ -134,6 +135,7 @@ void Menu::LaunchAction(int item)
 {
     switch (item) {
     case kCareer: LaunchCareer(); break;
+    case kOptions: OptionsDialog::Open(nullptr, this); break;
     case kQuickGame:
         mApp->mQuickGame = true;
         StartGame();
@@ -163,6 +165,12 @@ void Menu::LaunchCareer()
     mApp->PlaySoundPanned(CAMPAIGN_SND, 0.0f, 1.0f, false);
     mApp->AddDialogWithId(Map::kDialogId, map);
     mApp->PlaySoundPanned(DLG_BTN_SND, 0.0f, 1.0f, false);
+}
+
+void Menu::OptionsClosed()
+{
+    mApp->PlaySoundPanned(OPTIONS_DLG_SND, 0.0f, 1.0f, false);
+    RegainFocus();
 }
 
 void Menu::StartGame() { mApp->StartGame(0); }

@@ -34,6 +34,8 @@ public:
     void LaunchAction(int item);
     void StartGame();
     void RegainFocus();
+    // The options dialog has closed.
+    void OptionsClosed();
 
     GameApp* mApp;
     MenuBox* mMenuBox;
