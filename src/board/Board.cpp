@@ -20,6 +20,7 @@
 #include "graphics/Image.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "screens/OptionsDialog.h"
 #include "shell/ErrorLog.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/WidgetManager.h"
@@ -34,6 +35,7 @@ constexpr int kStartButtonId = 17;
 constexpr int kStartButtonWidth = 205;
 constexpr int kStartLabelText = 16;
 constexpr int kSpaceKey = 32;
+constexpr char kEscapeChar = 27;
 constexpr int kCursorHidden = 11;
 constexpr int kWaterFrames = 18;
 constexpr int kLostTorpedoHeight = 130;
@@ -441,6 +443,21 @@ void Board::KeyDown(int key)
     if (key != kSpaceKey || mDialogWindowActive) return;
     if (!mGameplayAndAnimationsArePaused) mApp->Pause();
     else mApp->Unpause(0);
+}
+
+void Board::KeyChar(char c)
+{
+    if (c == kEscapeChar) OpenOptionsDialog();
+}
+
+void Board::OpenOptionsDialog()
+{
+    if (mDialogWindowActive || mGameplayAndAnimationsArePaused) return;
+    OptionsDialog::Open(this, nullptr);
+    mApp->mWantCursorClip = false;
+    SetDialogWindowActive(true);
+    SetGameplayAndAnimationsArePaused(true);
+    SetAbsTimeOfDialogStart(int(mNow));
 }
 
 void Board::MouseMove(int x, int y)

@@ -50,6 +50,9 @@ public:
     void Update() override;
     void Draw(Graphics* g) override;
     void KeyDown(int key) override;
+    // Escape opens the options, which stop play while open.
+    void KeyChar(char c) override;
+    void OpenOptionsDialog();
     void MouseMove(int x, int y) override;
     // The manager's release, which every button reaches.
     using Widget::MouseUp;

@@ -10,6 +10,7 @@
 #include "graphics/Image.h"
 #include "screens/CreditsDialog.h"
 #include "screens/MenuBox.h"
+#include "screens/OptionsDialog.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
@@ -135,6 +136,7 @@ void Menu::LaunchAction(int item)
 {
     switch (item) {
     case kCareer: LaunchCareer(); break;
+    case kOptions: OptionsDialog::Open(nullptr, this); break;
     case kQuickGame:
         mApp->mQuickGame = true;
         StartGame();
@@ -142,7 +144,6 @@ void Menu::LaunchAction(int item)
         break;
     case kCredits: OpenCredits(); break;
     case kQuit: mApp->StartGame(4); break;
-    // The options and credits dialogs open here, once they can be built.
     default: break;
     }
 }
@@ -173,6 +174,12 @@ void Menu::OpenCredits()
     auto* credits = new CreditsDialog(nullptr, this);
     credits->Resize(gGameWidth / 4 - 60, gGameHeight / 4, gGameWidth / 2 + 75, gGameHeight / 2);
     mApp->AddDialogWithId(CreditsDialog::kDialogId, credits);
+}
+
+void Menu::OptionsClosed()
+{
+    mApp->PlaySoundPanned(OPTIONS_DLG_SND, 0.0f, 1.0f, false);
+    RegainFocus();
 }
 
 void Menu::StartGame() { mApp->StartGame(0); }

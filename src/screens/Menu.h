@@ -35,6 +35,8 @@ public:
     void StartGame();
     void StartGameFromHelp();
     void RegainFocus();
+    // The options dialog has closed.
+    void OptionsClosed();
 
     GameApp* mApp;
     MenuBox* mMenuBox;

@@ -341,17 +341,7 @@ TEST_F(Firing, APairedShotRunsTwoPathsEitherSideOfTheSectorsPathShiftedLeft)
 
 namespace {
 
-// The running game, with a record of the sounds played.
-class SoundLogGame : public headless::HeadlessGame {
-public:
-    void PlaySoundPanned(int soundId, float position, float volume, bool loop) override
-    {
-        sounds.push_back(soundId);
-        HeadlessGame::PlaySoundPanned(soundId, position, volume, loop);
-    }
-    int Count(int soundId) const { return int(std::count(sounds.begin(), sounds.end(), soundId)); }
-    std::vector<int> sounds;
-};
+using headless::SoundLogGame;
 
 class FiringRun : public headless::BoardRun {
 protected:

@@ -65,6 +65,18 @@ public:
     bool clipWantedDuringQuestion = true;
 };
 
+// The headless game, with a record of the sounds played.
+class SoundLogGame : public HeadlessGame {
+public:
+    void PlaySoundPanned(int soundId, float position, float volume, bool loop) override
+    {
+        sounds.push_back(soundId);
+        HeadlessGame::PlaySoundPanned(soundId, position, volume, loop);
+    }
+    int Count(int soundId) const { return int(std::count(sounds.begin(), sounds.end(), soundId)); }
+    std::vector<int> sounds;
+};
+
 class GameRun : public testing::Test {
 protected:
     void SetUp() override
