@@ -179,6 +179,7 @@ void AddPlayerBox::AcceptFirstName(const std::string& name)
     profile.mShowHelp = true;
     profile.Select(name);
     Close();
+    mMenu->RegainFocus();
 }
 
 void AddPlayerBox::AcceptRename(const std::string& name)

@@ -216,6 +216,7 @@ TEST_F(Players, FirstStartAsksForANameThenTheMenuGreetsThatPlayer)
     Enter(app);
     EXPECT_EQ(menu->mAddPlayerBox, nullptr);
     EXPECT_EQ(CountInTree(app, entry), 0);
+    EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, menu);
 
     EXPECT_EQ(Files(".sav"), std::set<std::string>{"Anna"});
     EXPECT_EQ(Files(".las"), std::set<std::string>{"Anna"});
