@@ -91,7 +91,8 @@ void GameApp::PutUpMenu(bool fadeIn, bool autoStart)
     mMenu->CreateEntries();
     mMenu->Resize(0, 0, gGameWidth, gGameHeight);
     mWidgetManager->AddWidget(mMenu);
-    mWidgetManager->SetFocus(mMenu);
+    // A first run's name entry keeps the keyboard.
+    if (!mMenu->mAddPlayerBox) mWidgetManager->SetFocus(mMenu);
 }
 
 void GameApp::TakeDownMenu()

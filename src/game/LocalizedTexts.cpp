@@ -1251,6 +1251,12 @@ constexpr TextSource kTexts[] = {
       "Удалить этого игрока?",
       "",
       "Smazat tohoto hrace?"}},
+    {179,
+     {"The list of players is full. Remove a player first.",
+      "A lista de jogadores esta cheia. Remova um jogador primeiro.",
+      "Список игроков заполнен. Сначала удалите игрока.",
+      "Lista graczy jest pelna. Najpierw usun gracza.",
+      "Seznam hracu je plny. Nejprve smazte hrace."}},
     {180,
      {"Leave the game?",
       "",
@@ -1265,7 +1271,7 @@ constexpr TextSource kTexts[] = {
       "Napoveda"}},
 };
 
-static_assert(std::size(kTexts) == 207);
+static_assert(std::size(kTexts) == 208);
 
 LocalizedTextTable BuildTable()
 {

@@ -96,6 +96,12 @@ CorruptProfileMessage CorruptProfileMessageFor(int languageCode)
     }
 }
 
+void ShowCorruptProfileMessage()
+{
+    const CorruptProfileMessage message = CorruptProfileMessageFor(gLanguageCode);
+    plat::ShowMessageBox(message.caption, message.text, plat::MessageButtons::Ok, plat::MessageIcon::Error);
+}
+
 PlayerProfile::PlayerProfile()
 {
     std::string lastPlayer;
@@ -103,9 +109,7 @@ PlayerProfile::PlayerProfile()
         if (Load(lastPlayer)) {
             mLoaded = true;
         } else {
-            const CorruptProfileMessage message = CorruptProfileMessageFor(gLanguageCode);
-            plat::ShowMessageBox(message.caption, message.text, plat::MessageButtons::Ok,
-                                 plat::MessageIcon::Error);
+            ShowCorruptProfileMessage();
         }
     }
     if (!mLoaded) SetDefaults("");
@@ -252,6 +256,44 @@ bool PlayerProfile::Rename(const std::string& oldName, const std::string& newNam
     SetName(newName);
     Save();
     return true;
+}
+
+bool PlayerProfile::RenameStored(const std::string& oldName, const std::string& newName)
+{
+    const ProfileFile from = FindProfileFile(oldName, ".sav");
+    const std::string to = ProfileFilePath(newName, ".sav");
+    if (from.path.empty() || to.empty()) return false;
+    const bool caseOnly = SameProfileName(oldName, newName);
+    if (!caseOnly && !FindProfileFile(newName, ".sav").path.empty()) return false;
+
+    uint8_t bytes[kProfileFileSize + 1];
+    const int in = open(from.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    const ssize_t size = read(in, bytes, sizeof bytes);
+    close(in);
+    if (size != kProfileFileSize) return false;
+    CopyName(reinterpret_cast<char*>(bytes), newName);  // the name is the record's first field
+
+    // The renamed copy is complete on disk before it takes the new name; only then does the
+    // old file go.
+    const std::string temp = to + ".tmp";
+    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return false;
+    bool written = write(out, bytes, kProfileFileSize) == kProfileFileSize && fsync(out) == 0;
+    if (close(out) != 0) written = false;
+    const bool moved = written && (caseOnly ? rename(temp.c_str(), to.c_str()) == 0 : MoveFileNoReplace(temp, to));
+    if (!moved) {
+        unlink(temp.c_str());
+        return false;
+    }
+    if (from.path != to) unlink(from.path.c_str());
+    return true;
+}
+
+void PlayerProfile::Remove(const std::string& name)
+{
+    const ProfileFile file = FindProfileFile(name, ".sav");
+    if (!file.path.empty()) unlink(file.path.c_str());
 }
 
 void PlayerProfile::SetName(const std::string& name) { CopyName(mName, name); }

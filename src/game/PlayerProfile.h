@@ -23,6 +23,8 @@ struct CorruptProfileMessage {
 };
 // The message for a profile that cannot be read, in the language of the code.
 CorruptProfileMessage CorruptProfileMessageFor(int languageCode);
+// Tells the player, in the build's language, that a profile could not be read.
+void ShowCorruptProfileMessage();
 
 class PlayerProfile {
 public:
@@ -43,6 +45,11 @@ public:
     bool Select(const std::string& name);
     // Fails, changing nothing, when the new name is another player's or not a valid name.
     bool Rename(const std::string& oldName, const std::string& newName);
+    // Renames another player's file and the name stored in it, leaving this record alone;
+    // fails, changing nothing, as Rename does.
+    static bool RenameStored(const std::string& oldName, const std::string& newName);
+    // Deletes that player's file (any letter case of the name).
+    static void Remove(const std::string& name);
     // The name, cut to the field's 9 bytes.
     void SetName(const std::string& name);
     static void ListProfiles();

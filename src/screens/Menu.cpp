@@ -8,9 +8,12 @@
 #include "game/ShortcutFile.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "game/GameStaticData.h"
+#include "screens/AddPlayerBox.h"
 #include "screens/CreditsDialog.h"
 #include "screens/MenuBox.h"
 #include "screens/OptionsDialog.h"
+#include "screens/WelcomePlayerBox.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
@@ -27,12 +30,19 @@ int ImageHeight(Image* image) { return image ? image->GetHeight() : 0; }
 }  // namespace
 
 Menu::Menu(GameApp* app, bool, bool autoStart)
-    : mApp(app), mMenuBox(new MenuBox(this)), mAutoStart(autoStart), mLogoButton(new ButtonWidget(kLogoButtonId, this))
+    : mApp(app),
+      mMenuBox(new MenuBox(this)),
+      mWelcomeBox(new WelcomePlayerBox(this)),
+      mAutoStart(autoStart),
+      mLogoButton(new ButtonWidget(kLogoButtonId, this))
 {
     mMenuBox->SetName("MenuBox");
+    mWelcomeBox->SetName("WelcomePlayerBox");
     if (mAutoStart) {
-        mMenuBox->SetVisible(false);
-        mMenuBox->SetDisabled(true);
+        for (AnimatedWidget* box : {static_cast<AnimatedWidget*>(mMenuBox), static_cast<AnimatedWidget*>(mWelcomeBox)}) {
+            box->SetVisible(false);
+            box->SetDisabled(true);
+        }
         mLogoButton->SetVisible(false);
     }
     app->SelectCursor(0);
@@ -42,8 +52,9 @@ Menu::~Menu()
 {
     if (mApp->GetWidgetManager()) mApp->GetWidgetManager()->RemoveWidget(this);
     if (mApp->mMenu == this) mApp->mMenu = nullptr;
-    // Never attached: the box and the button were never handed to the deferred deletion.
+    // Never attached: the boxes and the button were never handed to the deferred deletion.
     delete mMenuBox;
+    delete mWelcomeBox;
     delete mLogoButton;
 }
 
@@ -59,6 +70,7 @@ void Menu::CreateEntries()
         mLogoButton->SetDisabled(true);
     }
     mMenuBox->CreateLinks();
+    mWelcomeBox->CreateLink();
 }
 
 void Menu::OnAttached(WidgetManager* manager)
@@ -75,6 +87,15 @@ void Menu::OnAttached(WidgetManager* manager)
     }
     manager->AddWidget(mMenuBox);
 
+    if (!mAutoStart) {
+        mWelcomeBox->mImage = IMAGE_WELCOME_BOX_BACK;
+        const int welcomeWidth = ImageWidth(mWelcomeBox->mImage);
+        mWelcomeBox->Resize((width - welcomeWidth) / 2, 570, welcomeWidth, ImageHeight(mWelcomeBox->mImage));
+        mWelcomeBox->SetDisabled(true);
+        mWelcomeBox->SetVisible(true);
+    }
+    manager->AddWidget(mWelcomeBox);
+
     if (mLogoShown && !mAutoStart) {
         Image* face = mLogoButton->mButtonImage;
         mLogoButton->Resize(width / 3 - 164, 2 * (height / 3) - 251, ImageWidth(face), ImageHeight(face));
@@ -82,18 +103,37 @@ void Menu::OnAttached(WidgetManager* manager)
         mLogoButton->SetDisabled(false);
     }
     manager->AddWidget(mLogoButton);
+
+    PlayerProfile::ListProfiles();
+    if (gProfileCount == 0) AskFirstName(manager);
+}
+
+void Menu::AskFirstName(WidgetManager* manager)
+{
+    mAddPlayerBox = new AddPlayerBox(nullptr, this, gDefaultPlayerName, true);
+    Image* image = mAddPlayerBox->mImage;
+    mAddPlayerBox->Resize(gGameWidth / 2 - ImageWidth(image) / 2, gGameHeight / 2 - ImageHeight(image) / 2,
+                          ImageWidth(image), ImageHeight(image));
+    manager->AddWidget(mAddPlayerBox);
+    for (AnimatedWidget* box : {static_cast<AnimatedWidget*>(mMenuBox), static_cast<AnimatedWidget*>(mWelcomeBox)}) {
+        box->SetDisabled(true);
+        box->SetVisible(false);
+    }
 }
 
 void Menu::OnDetached(WidgetManager* manager)
 {
     Widget::OnDetached(manager);
-    for (Widget* child : {static_cast<Widget*>(mMenuBox), static_cast<Widget*>(mLogoButton)}) {
+    if (mAddPlayerBox) mAddPlayerBox->Close();
+    for (Widget* child :
+         {static_cast<Widget*>(mMenuBox), static_cast<Widget*>(mLogoButton), static_cast<Widget*>(mWelcomeBox)}) {
         if (!child) continue;
         manager->RemoveWidget(child);
         mApp->DeferWidgetDelete(child);
     }
     mMenuBox = nullptr;
     mLogoButton = nullptr;
+    mWelcomeBox = nullptr;
 }
 
 void Menu::Update()

@@ -1,5 +1,6 @@
-// The game's main menu: the background, the box of menu links and the publisher's logo
-// button. It launches what the player can do from the menu.
+// The game's main menu: the background, the box of menu links, the box that greets the
+// player and the publisher's logo button. It launches what the player can do from the menu,
+// and asks for a name when no player exists yet.
 #pragma once
 #include "screens/TransitionCallback.h"
 #include "widgets/ButtonListener.h"
@@ -7,9 +8,11 @@
 
 namespace Lumo {
 
+class AddPlayerBox;
 class ButtonWidget;
 class GameApp;
 class MenuBox;
+class WelcomePlayerBox;
 
 class Menu : public Widget, public ButtonListener, public TransitionCallback {
 public:
@@ -41,12 +44,16 @@ public:
     GameApp* mApp;
     MenuBox* mMenuBox;
     bool mNewCareerRequested = false;
+    WelcomePlayerBox* mWelcomeBox;
+    AddPlayerBox* mAddPlayerBox = nullptr;  // the first run's name entry while it is open
     bool mAutoStart;
     int mMenuBoxY = 80;
     ButtonWidget* mLogoButton;
     bool mLogoShown = false;
 
 private:
+    // No player yet: the name entry opens over the menu, whose boxes wait hidden.
+    void AskFirstName(WidgetManager* manager);
     // The career map, or at once the next mission; a finished career asks first.
     void LaunchCareer();
     void OpenCredits();

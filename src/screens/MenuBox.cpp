@@ -3,7 +3,6 @@
 #include "base/CommonUtils.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
-#include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "platform/DebugLog.h"
 #include "screens/Menu.h"
@@ -36,8 +35,6 @@ constexpr LinkRow kLinkRows[5] = {
 // The order the links are created in, and added to the tree in.
 constexpr int kCreateOrder[5] = {5, 3, 2, 4, 1};
 constexpr int kAttachOrder[5] = {5, 4, 2, 3, 1};
-
-constexpr int kRowSpacing = 50;
 
 }  // namespace
 
@@ -84,15 +81,8 @@ void MenuBox::OnDetached(WidgetManager* manager)
 
 void MenuBox::Moved()
 {
-    const int offset = -int(kRowSpacing * 1.2);
-    Font* font = FONT_MAINMENU;
-    const int height = font ? font->GetHeight() : 0;
-    for (const LinkRow& row : kLinkRows) {
-        MenuLink* link = this->*row.mLink;
-        if (!link) continue;
-        const int width = font ? font->TextWidth(link->mLabel) : 0;
-        link->Resize(mX + mWidth / 2 - width / 2, mY + height + kRowSpacing * row.mRow + offset, width, height + 4);
-    }
+    for (const LinkRow& row : kLinkRows)
+        if (MenuLink* link = this->*row.mLink) PlaceInRow(link, *this, row.mRow);
 }
 
 void MenuBox::Arrived()

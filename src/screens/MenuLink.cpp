@@ -3,7 +3,10 @@
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
 #include "game/Localization.h"
+#include "graphics/Font.h"
 #include "screens/Menu.h"
+#include "widgets/Dialog.h"
+#include "widgets/WidgetManager.h"
 
 namespace Lumo {
 
@@ -12,6 +15,32 @@ bool MenuIsShown() { return gGameApp && gGameApp->mMenu && !gGameApp->mMenu->mAu
 void MarkMenuDirty()
 {
     if (gGameApp && gGameApp->mMenu) gGameApp->mMenu->MarkDirty();
+}
+
+void CloseMenuWidget(Widget* widget)
+{
+    if (!gGameApp) return;
+    gGameApp->GetWidgetManager()->RemoveWidget(widget);
+    gGameApp->DeferWidgetDelete(widget);
+}
+
+int AskAndWait(int headerText, int linesText, const std::string& footer, int buttonMode)
+{
+    constexpr int kQuestionDialog = 14;
+    Dialog* dialog = gGameApp->ShowDialog(kQuestionDialog, true, Localization::GetString(headerText),
+                                          Localization::GetString(linesText), footer, buttonMode);
+    dialog->mResult = Dialog::NoResult;
+    return dialog->WaitForResult(true);
+}
+
+void PlaceInRow(MenuLink* link, const Widget& box, int row)
+{
+    constexpr int kRowSpacing = 50;
+    const int offset = -int(kRowSpacing * 1.2);
+    Font* font = FONT_MAINMENU;
+    const int height = font ? font->GetHeight() : 0;
+    const int width = font ? font->TextWidth(link->mLabel) : 0;
+    link->Resize(box.mX + box.mWidth / 2 - width / 2, box.mY + height + kRowSpacing * row + offset, width, height + 4);
 }
 
 MenuLink::MenuLink(int id, ButtonListener* listener, int labelTextId) : HyperlinkWidget(id, listener)

@@ -17,9 +17,19 @@ public:
     void MouseDrag(int x, int y) override;
 };
 
+// Places a link centred in a box on row 1, 2, ... from the top, 50 pixels apart, as tall as
+// the menu font and 4 more.
+void PlaceInRow(MenuLink* link, const Widget& box, int row);
+
 // The application's menu, when it is up and not starting a mission by itself.
 bool MenuIsShown();
 // Repaints the application's menu, when there is one.
 void MarkMenuDirty();
+// Takes one of the menu's boxes out of the application's widget manager at once and deletes
+// it once the loop step has returned.
+void CloseMenuWidget(Widget* widget);
+// Shows the modal dialog 14 (header and lines are texts of the text table) and waits for
+// it: the button's id, or Dialog::NoResult when the dialog went or the game closed first.
+int AskAndWait(int headerText, int linesText, const std::string& footer, int buttonMode);
 
 }  // namespace Lumo

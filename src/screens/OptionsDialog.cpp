@@ -12,6 +12,7 @@
 #include "platform/DebugLog.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
+#include "screens/WelcomePlayerBox.h"
 #include "shell/ErrorLog.h"
 #include "widgets/Checkbox.h"
 #include "widgets/DialogButton.h"
@@ -126,9 +127,12 @@ void OptionsDialog::OnDetached(WidgetManager* manager)
     if (mBoard) manager->RemoveWidget(mMenuButton);
     manager->RemoveWidget(mFullScreenCheckbox);
     // At shutdown the game and its menu are gone before the dialogs.
-    if (mMenu && gGameApp && gGameApp->mMenu == mMenu && mMenu->mMenuBox) {
-        mMenu->mMenuBox->SetVisible(true);
-        mMenu->mMenuBox->SetDisabled(false);
+    if (mMenu && gGameApp && gGameApp->mMenu == mMenu) {
+        for (Widget* box : {static_cast<Widget*>(mMenu->mWelcomeBox), static_cast<Widget*>(mMenu->mMenuBox)}) {
+            if (!box) continue;
+            box->SetVisible(true);
+            box->SetDisabled(false);
+        }
     }
 }
 

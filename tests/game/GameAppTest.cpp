@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "resources/ResourceManager.h"
+#include "screens/AddPlayerBox.h"
 #include "screens/HighScores.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
@@ -25,6 +26,7 @@
 #include "screens/TitleScreen.h"
 #include "widgets/ButtonWidget.h"
 #include "widgets/Dialog.h"
+#include "widgets/EditWidget.h"
 #include "widgets/WidgetManager.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +94,9 @@ TEST_F(GameAppRun, TheTitleHandsOverToTheMenuOnceEverythingIsLoadedWithTheMenuTu
     // Exactly one hand-over: later updates and a late second call change nothing.
     Menu* menu = app.mMenu;
     EXPECT_EQ(CountInTree(app, menu), 1);
-    EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, menu);
+    // A first start: the name entry over the menu has the keyboard.
+    ASSERT_NE(menu->mAddPlayerBox, nullptr);
+    EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, menu->mAddPlayerBox->mEdit);
     RunUntil(app, [] { return false; }, 300);
     EXPECT_EQ(app.mMenu, menu);
     EXPECT_EQ(CountInTree(app, menu), 1);

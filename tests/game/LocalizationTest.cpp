@@ -16,13 +16,12 @@ using namespace Lumo;
 
 namespace {
 
-// Every id that has a row: 0 to 207 but 179.
+// Every id that has a row: 0 to 207.
 std::vector<int32_t> TextIds()
 {
     std::vector<int32_t> ids;
     for (int32_t id = 0; id <= 207; ++id)
-        if (id != 179)
-            ids.push_back(id);
+        ids.push_back(id);
     return ids;
 }
 
@@ -111,7 +110,9 @@ TEST_F(LocalizationTest, RussianTextsAreWindows1251)
 
 TEST_F(LocalizationTest, EmptyCellsExactlyWhereTheLanguageLacksTheText)
 {
-    const std::set<int32_t> missing = Range(173, 207, {106, 114, 116, 119});
+    // The list-full warning is the one late text in every language.
+    std::set<int32_t> missing = Range(173, 207, {106, 114, 116, 119});
+    missing.erase(179);
     std::set<int32_t> portuguese = missing, polish = missing;
     portuguese.insert(11);
     polish.insert(12);
@@ -203,7 +204,7 @@ TEST_F(LocalizationTest, IdsWithoutRowGiveErrorTexts)
 {
     for (int languageCode : {0, 3, 4}) {
         gLanguageCode = languageCode;
-        for (int32_t id : {179, 208, -1, INT_MIN, INT_MAX}) {
+        for (int32_t id : {208, -1, INT_MIN, INT_MAX}) {
             EXPECT_EQ(Localization::GetString(id), "Localization Error T") << id;
             EXPECT_STREQ(Localization::GetCString(id), "Localization Error C") << id;
         }
@@ -221,15 +222,15 @@ TEST_F(LocalizationTest, CStringIsTheSameStoredText)
     }
 }
 
-TEST(LocalizedTextTable, HoldsEachIdOnceThenFiveSpareRows)
+TEST(LocalizedTextTable, HoldsEachIdOnceThenFourSpareRows)
 {
     const LocalizedTextTable& table = gLocalizedTextTable();
     std::vector<int32_t> ids;
-    for (int i = 0; i < 207; ++i)
+    for (int i = 0; i < 208; ++i)
         ids.push_back(table[i].mId);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(ids, TextIds());
-    for (int i = 207; i < kLocalizedTextRowCount; ++i) {
+    for (int i = 208; i < kLocalizedTextRowCount; ++i) {
         EXPECT_EQ(table[i].mId, 0);
         for (const std::string& text : table[i].mText)
             EXPECT_TRUE(text.empty());

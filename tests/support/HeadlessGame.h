@@ -8,6 +8,9 @@
 #include "game/GameApp.h"
 #include "platform/Clock.h"
 #include "platform/Mixer.h"
+#include "platform/WindowMessages.h"
+#include "screens/AddPlayerBox.h"
+#include "screens/Menu.h"
 #include "screens/TitleScreen.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
@@ -108,8 +111,8 @@ protected:
         return done();
     }
 
-    // Start-up and the title, until the menu is up.
-    void ReachMenu(HeadlessGame& app)
+    // Start-up and the title, until the menu is up (on a first run with the name entry open).
+    void ReachMenuAsIs(HeadlessGame& app)
     {
         app.mIsWindowed = true;
         app.Init();
@@ -117,6 +120,15 @@ protected:
         ASSERT_NE(app.mTitleScreen, nullptr);
         app.StartLoadingThread();
         ASSERT_TRUE(RunUntil(app, [&] { return app.mMenu != nullptr; }));
+    }
+
+    // The menu up and usable: a first run's name entry takes the default name.
+    void ReachMenu(HeadlessGame& app)
+    {
+        ReachMenuAsIs(app);
+        if (!app.mMenu->mAddPlayerBox) return;
+        app.GetWidgetManager()->KeyDown(plat::VK_RETURN);
+        ASSERT_EQ(app.mMenu->mAddPlayerBox, nullptr);
     }
 
     static int CountInTree(HeadlessGame& app, Widget* widget)
