@@ -457,10 +457,12 @@ void PaintCheckbox(Canvas& c, const Cel& cel, const std::string&, const Rule&)
     }
 }
 
+// A slider cuts its track into three pieces side by side: the left end, a middle it repeats
+// and the right end; the groove runs through all three without a seam.
 void PaintSliderTrack(Canvas& c, const Cel& cel, const std::string&, const Rule&)
 {
-    const uint32_t tones[] = {0xFF4A5A6A, 0xFF6A7A8A, 0xFF3A3A3A};
-    Panel(c, cel.x + 4, cel.y + cel.h * 0.35f, cel.w - 8, cel.h * 0.3f, tones[cel.index % 3]);
+    const float left = cel.index % 3 == 0 ? 4.0f : 0.0f, right = cel.index % 3 == 2 ? 4.0f : 0.0f;
+    c.FillRect(cel.x + left, cel.y + cel.h * 0.35f, cel.w - left - right, cel.h * 0.3f, 0xFF4A5A6A);
     for (int i = 1; i < 10; ++i) c.FillRect(cel.x + cel.w * float(i) / 10, cel.y + cel.h * 0.7f, 1, cel.h * 0.15f, 0xFFB0B0B0);
 }
 
@@ -710,7 +712,7 @@ const Rule kRules[] = {
     {"IMAGE_PIC_EDITOR_BUTTONS", {320, 40, 1, 8}, PaintButton, 0xFF3A5A7A},
     {"IMAGE_CHECKBOX", {64, 32, 1, 2}, PaintCheckbox},
     {"IMAGE_SLIDER_TRACK_BACK", {300, 32}, PaintSliderTrack},
-    {"IMAGE_SLIDER_TRACK", {300, 96, 3, 1}, PaintSliderTrack},
+    {"IMAGE_SLIDER_TRACK", {300, 32, 1, 3}, PaintSliderTrack},
     {"IMAGE_SLIDER_THUMB", {32, 32}, PaintKnob, 0xFFD0B060},
     {"IMAGE_CURSOR_TARGET", {192, 48, 1, 4}, PaintCursor},
     {"IMAGE_POGON", {120, 60}, PaintInsignia},
