@@ -69,7 +69,6 @@ Image** const kObjectStills[kEnvObjectCount] = {&IMAGE_OBJECT1_STATIC, &IMAGE_OB
 
 int TimeIndex(int timeOfDay) { return timeOfDay >= 0 && timeOfDay <= 3 ? timeOfDay : kDay; }
 
-int Width(const Image* image) { return image ? image->GetWidth() : 0; }
 int Height(const Image* image) { return image ? image->GetHeight() : 0; }
 
 void DrawIfLoaded(Graphics* g, Image* image, int x, int y)
