@@ -86,19 +86,4 @@ ProfileFile FindProfileFile(std::string_view name, std::string_view extension)
     return {};
 }
 
-bool MoveFileNoReplace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    return MoveFileByLink(from, to);
-}
-
-bool MoveFileByLink(const std::string& from, const std::string& to)
-{
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    if (unlink(from.c_str()) == 0) return true;
-    unlink(to.c_str());
-    return false;
-}
-
 }  // namespace Lumo
