@@ -3,10 +3,8 @@
 #include "base/CommonUtils.h"
 #include "platform/Cp1251.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

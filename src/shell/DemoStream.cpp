@@ -2,7 +2,6 @@
 
 #include "base/ReplaceFile.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
