@@ -41,16 +41,21 @@ inline std::string WriteScratch(const std::string& name, const uint8_t* data, si
     return path;
 }
 
-// For readers of the per-user data folder: points that folder into the scratch folder (once)
-// and writes the input there as the file `name`.
-inline void WriteUserDataFile(const std::string& name, const uint8_t* data, size_t size)
+// The per-user data folder, pointed into the scratch folder on the first call.
+inline const std::string& UserDataFolder()
 {
-    static const bool ready = [] {
+    static const std::string folder = [] {
         setenv("XDG_DATA_HOME", ScratchFolder().c_str(), 1);
         Lumo::SetUserDataDir();
-        return true;
+        return Lumo::GetUserDataDir();
     }();
-    (void)ready;
+    return folder;
+}
+
+// For readers of the per-user data folder: writes the input there as the file `name`.
+inline void WriteUserDataFile(const std::string& name, const uint8_t* data, size_t size)
+{
+    UserDataFolder();
     WriteScratch("Quellsoft/Torvanel/" + name, data, size);
 }
 

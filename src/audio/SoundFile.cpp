@@ -3,6 +3,7 @@
 #include "resources/FolderPath.h"
 #include "resources/PakFile.h"
 #include "base/CommonUtils.h"
+#include "base/ReplaceFile.h"
 
 #include <mpg123.h>
 #include <sys/stat.h>
@@ -107,29 +108,15 @@ std::vector<uint8_t> WavHeader(const plat::SoundFormat& format, uint32_t dataSiz
     return out;
 }
 
-// Writes through a temporary file renamed into place, so a cut-off write never leaves a
-// file that looks whole. The data goes out XORed with the key.
+// Replaces the file whole, the data XORed with the key.
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& head,
                          const plat::SoundBuffer& buffer, uint8_t key)
 {
-    const std::string target = SystemPath(path);
-    const std::string temp = target + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
-    uint8_t chunk[kDecodeChunk];
-    for (size_t done = 0; ok && done < buffer.Size(); done += sizeof(chunk)) {
-        const size_t n = std::min(sizeof(chunk), buffer.Size() - done);
-        for (size_t i = 0; i < n; ++i)
-            chunk[i] = buffer.Data()[done + i] ^ key;
-        ok = std::fwrite(chunk, 1, n, f) == n;
-    }
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) == 0)
-        return true;
-    std::remove(temp.c_str());
-    return false;
+    std::string bytes(head.begin(), head.end());
+    bytes.reserve(head.size() + buffer.Size());
+    for (size_t i = 0; i < buffer.Size(); ++i)
+        bytes.push_back(char(buffer.Data()[i] ^ key));
+    return ReplaceFileContents(SystemPath(path), bytes) == FileReplace::kDone;
 }
 
 // mu-law byte to a 16-bit sample, by segments of the complemented byte.

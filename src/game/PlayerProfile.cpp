@@ -1,6 +1,7 @@
 #include "game/PlayerProfile.h"
 
 #include "base/CommonUtils.h"
+#include "base/ReplaceFile.h"
 #include "game/GameStaticData.h"
 #include "platform/MessageBox.h"
 #include "shell/ErrorLog.h"
@@ -177,28 +178,20 @@ bool PlayerProfile::Save()
 {
     const std::string path = ProfileFilePath(mName, ".sav");
     if (path.empty()) return false;
-    const std::string temp = path + ".tmp";
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = true;
-    ForEachField(*this, [&](auto& field, const char* words) {
-        uint8_t bytes[sizeof(field)];
-        if (!written) return;
-        Encode(field, bytes);
-        if (write(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes)) {
-            DebugPrintf("can't write %s\n", words);
-            written = false;
-        }
+    const FileReplace saved = ReplaceFileThrough(path, [this](int fd, const std::string&) {
+        bool written = true;
+        ForEachField(*this, [&](auto& field, const char* words) {
+            uint8_t bytes[sizeof(field)];
+            if (!written) return;
+            Encode(field, bytes);
+            if (write(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes)) {
+                DebugPrintf("can't write %s\n", words);
+                written = false;
+            }
+        });
+        return written;
     });
-    if (written && fsync(fd) != 0) {
-        DebugPrintf("can't flush player profile\n");
-        written = false;
-    }
-    if (close(fd) != 0) written = false;
-    if (!written || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
+    if (saved != FileReplace::kDone) return false;
     // One file per player: a file under another letter case of the name goes.
     for (const ProfileFile& file : ListProfileFiles(".sav"))
         if (file.path != path && !file.name.empty() && SameProfileName(file.name, mName))
@@ -209,9 +202,16 @@ bool PlayerProfile::Save()
 
 void PlayerProfile::WriteLastPlayerMarker()
 {
-    for (const ProfileFile& file : ListProfileFiles(".las")) unlink(file.path.c_str());
+    // The marker moves by renaming, so one is there at every moment, the old or the new.
     const std::string path = ProfileFilePath(mName, ".las");
-    if (path.empty()) return;
+    bool placed = false;
+    for (const ProfileFile& file : ListProfileFiles(".las")) {
+        if (!placed && !path.empty() && rename(file.path.c_str(), path.c_str()) == 0)
+            placed = true;
+        else if (file.path != path)
+            unlink(file.path.c_str());
+    }
+    if (placed || path.empty()) return;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd >= 0) close(fd);
 }
@@ -276,16 +276,9 @@ bool PlayerProfile::RenameStored(const std::string& oldName, const std::string& 
 
     // The renamed copy is complete on disk before it takes the new name; only then does the
     // old file go.
-    const std::string temp = to + ".tmp";
-    const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (out < 0) return false;
-    bool written = write(out, bytes, kProfileFileSize) == kProfileFileSize && fsync(out) == 0;
-    if (close(out) != 0) written = false;
-    const bool moved = written && (caseOnly ? rename(temp.c_str(), to.c_str()) == 0 : MoveFileNoReplace(temp, to));
-    if (!moved) {
-        unlink(temp.c_str());
+    const std::string_view record(reinterpret_cast<const char*>(bytes), kProfileFileSize);
+    if (ReplaceFileContents(to, record, caseOnly ? OverExisting::kReplace : OverExisting::kKeep) != FileReplace::kDone)
         return false;
-    }
     if (from.path != to) unlink(from.path.c_str());
     return true;
 }

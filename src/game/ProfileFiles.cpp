@@ -3,10 +3,8 @@
 #include "base/CommonUtils.h"
 #include "platform/Cp1251.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,21 +82,6 @@ ProfileFile FindProfileFile(std::string_view name, std::string_view extension)
     for (ProfileFile& file : ListProfileFiles(extension))
         if (!file.name.empty() && SameProfileName(file.name, name)) return file;
     return {};
-}
-
-bool MoveFileNoReplace(const std::string& from, const std::string& to)
-{
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    return MoveFileByLink(from, to);
-}
-
-bool MoveFileByLink(const std::string& from, const std::string& to)
-{
-    if (link(from.c_str(), to.c_str()) != 0) return false;
-    if (unlink(from.c_str()) == 0) return true;
-    unlink(to.c_str());
-    return false;
 }
 
 }  // namespace Lumo

@@ -31,9 +31,4 @@ std::vector<ProfileFile> ListProfileFiles(std::string_view extension);
 // The first listed file of that player (any letter case); empty path when there is none.
 ProfileFile FindProfileFile(std::string_view name, std::string_view extension);
 
-// Moves a file only when nothing exists under the new name; false leaves both as they were.
-bool MoveFileNoReplace(const std::string& from, const std::string& to);
-// The same through a hard link, for file systems without an exclusive rename.
-bool MoveFileByLink(const std::string& from, const std::string& to);
-
 }  // namespace Lumo

@@ -1,6 +1,7 @@
 #include "screens/PhotoBox.h"
 
 #include "base/CommonUtils.h"
+#include "base/ReplaceFile.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
 #include "game/GameStaticData.h"
@@ -341,16 +342,11 @@ bool PhotoBox::SavePhoto()
     const int top = std::max(0, int(float(frame.mY - mPicY) / mZoom));
     const int width = std::min(int(float(kPhotoFrameWidth) / mZoom), mPicture.mWidth - left);
     const int height = std::min(int(float(kSavedHeight) / mZoom), mPicture.mHeight - top);
-    // Written beside the photo and renamed over it, so a failed save keeps the old one.
-    const std::string temporary = path + ".tmp";
-    std::error_code error;
     const bool saved = !path.empty() && mHasPicture &&
-                       ImageLib::WriteJPEGRect(temporary, mPicture, left, top, width, height) &&
-                       (fs::rename(temporary, path, error), !error);
-    if (!saved) {
-        if (!path.empty()) fs::remove(temporary, error);
-        ReportError(SaveErrorText());
-    }
+                       ReplaceFileThrough(path, [&](int, const std::string& temporary) {
+                           return ImageLib::WriteJPEGRect(temporary, mPicture, left, top, width, height);
+                       }) == FileReplace::kDone;
+    if (!saved) ReportError(SaveErrorText());
     return saved;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/DemoStream.h"
 
-#include <cstdio>
+#include "base/ReplaceFile.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -407,24 +408,7 @@ std::string DemoStream::Serialize(uint32_t seed, const std::string& productVersi
 bool DemoStream::Save(const std::string& path, uint32_t seed, const std::string& productVersion,
                       uint32_t updateCount) const
 {
-    const std::string bytes = Serialize(seed, productVersion, updateCount);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFileContents(path, Serialize(seed, productVersion, updateCount)) == FileReplace::kDone;
 }
 
 bool DemoStream::Load(const std::string& path, const std::string& productVersion, uint32_t& seed,

@@ -471,20 +471,3 @@ TEST(ProfileNames, CorruptProfileMessageFollowsTheLanguage)
                                       : "Player profile is corrupt and will be deleted.");
     }
 }
-
-TEST_F(PlayerProfileTest, FileMovesNeverReplaceAnExistingFile)
-{
-    using Move = bool (*)(const std::string&, const std::string&);
-    for (const Move move : {Move(MoveFileNoReplace), Move(MoveFileByLink)}) {
-        Write("a", "first");
-        Write("b", "second");
-        EXPECT_FALSE(move(folder + "a", folder + "b"));
-        EXPECT_EQ(Read("a"), "first");
-        EXPECT_EQ(Read("b"), "second");
-        EXPECT_TRUE(move(folder + "a", folder + "c"));
-        EXPECT_FALSE(Exists("a"));
-        EXPECT_EQ(Read("c"), "first");
-        fs::remove(folder + "b");
-        fs::remove(folder + "c");
-    }
-}

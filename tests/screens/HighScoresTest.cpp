@@ -182,12 +182,17 @@ TEST_F(HighScoresTest, AFailedSaveReportsFailureAndLeavesTheOldFileWhole)
     const FileImage old = SampleImage();
     ResetTables();
 
-    // The temporary file cannot be created.
+    // The temporary file cannot be created: no file may be opened.
     Write(gHighScoresFileName, old.bytes);
-    fs::create_directory(folder + gHighScoresFileName + ".tmp");
-    EXPECT_FALSE(SaveHighScores());
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    rlimit noFiles = files;
+    noFiles.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &noFiles);
+    const bool uncreatedSave = SaveHighScores();
+    setrlimit(RLIMIT_NOFILE, &files);
+    EXPECT_FALSE(uncreatedSave);
     EXPECT_EQ(Read(gHighScoresFileName), old.bytes);
-    fs::remove(folder + gHighScoresFileName + ".tmp");
 
     // Only part of the block can be written.
     rlimit saved{};
