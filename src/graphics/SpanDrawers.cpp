@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 #include "graphics/PixelBlend.h"
@@ -31,30 +32,43 @@ inline uint32_t Modulate(uint32_t s, uint32_t a, uint32_t r, uint32_t g, uint32_
 // channel planes carry half a unit, so that this rounds.
 inline uint32_t Channel(int32_t c) { return uint32_t(std::clamp(c >> 16, 0, 255)); }
 
-// Two packed ARGB pixels mixed per channel, f/256 of the second, rounded.
-inline uint32_t Lerp(uint32_t p, uint32_t q, uint32_t f) {
-    const uint32_t rb =
-        (((p & 0x00FF00FF) * (256 - f) + (q & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
-    const uint32_t ag =
-        (((p >> 8) & 0x00FF00FF) * (256 - f) + ((q >> 8) & 0x00FF00FF) * f + 0x00800080) &
-        0xFF00FF00;
-    return rb | ag;
-}
-
+// Samplers: Clamp off where the span walk has made sure that the sample and its neighbours
+// lie inside the texture.
+template <bool Clamp>
 inline uint32_t Nearest(const TextureBlock& t, int32_t u, int32_t v) {
-    u = std::clamp(u, 0, t.maxU);
-    v = std::clamp(v, 0, t.maxV);
+    if constexpr (Clamp) {
+        u = std::clamp(u, 0, t.maxU);
+        v = std::clamp(v, 0, t.maxV);
+    }
     return t.pixels[(v >> 16) * t.width + (u >> 16)];
 }
 
 // Texel centres lie half a texel in; past the last centre the edge texel repeats.
+template <bool Clamp>
 inline uint32_t Bilinear(const TextureBlock& t, int32_t u, int32_t v) {
-    u = std::clamp(u - 0x8000, 0, t.maxU);
-    v = std::clamp(v - 0x8000, 0, t.maxV);
+    u -= 0x8000;
+    v -= 0x8000;
+    int right = 1, down = t.width;
+    if constexpr (Clamp) {
+        u = std::clamp(u, 0, t.maxU);
+        v = std::clamp(v, 0, t.maxV);
+        right = u < t.maxU ? 1 : 0;
+        down = v < t.maxV ? t.width : 0;
+    }
     const uint32_t* p = t.pixels + (v >> 16) * t.width + (u >> 16);
-    const int right = u < t.maxU ? 1 : 0, down = v < t.maxV ? t.width : 0;
     const uint32_t fx = (uint32_t(u) >> 8) & 0xFF, fy = (uint32_t(v) >> 8) & 0xFF;
-    return Lerp(Lerp(p[0], p[right], fx), Lerp(p[down], p[down + right], fx), fy);
+    // Four weights summing to 256; two channels at a time, rounded.
+    const uint32_t w00 = ((256 - fx) * (256 - fy)) >> 8, w01 = (fx * (256 - fy)) >> 8,
+                   w10 = ((256 - fx) * fy) >> 8, w11 = 256 - w00 - w01 - w10;
+    const uint32_t a = p[0], b = p[right], c = p[down], d = p[down + right];
+    constexpr uint32_t kLow = 0x00FF00FF, kHalf = 0x00800080;
+    const uint32_t rb =
+        (((a & kLow) * w00 + (b & kLow) * w01 + (c & kLow) * w10 + (d & kLow) * w11 + kHalf) >>
+         8) & kLow;
+    const uint32_t ag = (((a >> 8) & kLow) * w00 + ((b >> 8) & kLow) * w01 +
+                         ((c >> 8) & kLow) * w10 + ((d >> 8) & kLow) * w11 + kHalf) &
+                        ~kLow;
+    return rb | ag;
 }
 
 // Destination formats: a packed ARGB pixel in and out, and the over blend on it with source
@@ -144,8 +158,26 @@ Plane PlaneOf(const FixedVertex* t, int32_t FixedVertex::*field, double area) {
     return p;
 }
 
-int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+int64_t FloorDiv(int64_t n, int64_t d) {
+    if (d < 0) n = -n, d = -d;
     return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+
+// Narrows the steps [lo, hi) to those k with low <= start + k * step <= high.
+void KeepWithin(int64_t start, int64_t step, int64_t low, int64_t high, int& lo, int& hi) {
+    int64_t kMin = lo, kMax = hi - 1;
+    if (step == 0) {
+        if (start < low || start > high) kMax = kMin - 1;
+    } else {
+        const int64_t a = step > 0 ? low : high, b = step > 0 ? high : low;
+        kMin = std::max(kMin, CeilDiv(a - start, step));
+        kMax = std::min(kMax, FloorDiv(b - start, step));
+    }
+    const int64_t first = std::clamp(kMin, int64_t(lo), int64_t(hi));
+    hi = int(std::clamp(kMax + 1, first, int64_t(hi)));
+    lo = int(first);
 }
 
 int64_t CeilToPixel(int64_t fixed) { return FloorDiv(fixed + 0xFFFF, 65536); }
@@ -227,26 +259,45 @@ void DrawTriangle(const FixedVertex* t, uint32_t* dest, int destPitch, const Tex
             g = pg.At(first, y);
             b = pb.At(first, y);
         }
-        for (int x = first; x < end; ++x) {
-            uint32_t s = flat;
-            if constexpr (kTextured) {
-                s = kLinear ? Bilinear(*texture, u, v) : Nearest(*texture, u, v);
-                u += du;
-                v += dv;
-                if constexpr (kColorized) s = Modulate(s, ca, cr, cg, cb);
+        auto run = [&](auto clamp, int from, int to) {
+            constexpr bool kClamp = decltype(clamp)::value;
+            for (int x = from; x < to; ++x) {
+                uint32_t s = flat;
+                if constexpr (kTextured) {
+                    s = kLinear ? Bilinear<kClamp>(*texture, u, v)
+                                : Nearest<kClamp>(*texture, u, v);
+                    u += du;
+                    v += dv;
+                    if constexpr (kColorized) s = Modulate(s, ca, cr, cg, cb);
+                }
+                if constexpr (kVertexColors) {
+                    s = Modulate(s, Channel(a), Channel(r), Channel(g), Channel(b));
+                    a += da;
+                    r += dr;
+                    g += dg;
+                    b += db;
+                }
+                const uint32_t sa = s >> 24;
+                if constexpr (kMayBeSeeThrough) {
+                    if (sa == 0) continue;
+                }
+                D::template Put<kModulated>(d[x], s, kMayBeSeeThrough ? sa : 255);
             }
-            if constexpr (kVertexColors) {
-                s = Modulate(s, Channel(a), Channel(r), Channel(g), Channel(b));
-                a += da;
-                r += dr;
-                g += dg;
-                b += db;
-            }
-            const uint32_t sa = s >> 24;
-            if constexpr (kMayBeSeeThrough) {
-                if (sa == 0) continue;
-            }
-            D::template Put<kModulated>(d[x], s, kMayBeSeeThrough ? sa : 255);
+        };
+        if constexpr (kTextured) {
+            // The columns whose samples need no clamping: for filtering, the sample less half a
+            // texel inside [0, max) so that its right and lower neighbours exist.
+            const int64_t low = kLinear ? 0x8000 : 0;
+            const int64_t highU = kLinear ? int64_t(texture->maxU) + 0x7FFF : texture->maxU;
+            const int64_t highV = kLinear ? int64_t(texture->maxV) + 0x7FFF : texture->maxV;
+            int lo = 0, hi = end - first;
+            KeepWithin(u, du, low, highU, lo, hi);
+            KeepWithin(v, dv, low, highV, lo, hi);
+            run(std::true_type{}, first, first + lo);
+            run(std::false_type{}, first + lo, first + hi);
+            run(std::true_type{}, first + hi, end);
+        } else {
+            run(std::false_type{}, first, end);
         }
     });
 }

@@ -98,16 +98,23 @@ TEST(SpanDrawers, AWhiteTriangleCoversExactlyThePixelsWhoseCentresLieInside) {
         {{10.3f, 1.1f, 0, 0, 0}, {0.6f, 3.7f, 0, 0, 0}, {6.45f, 11.9f, 0, 0, 0}},
         {{-3.0f, 5.5f, 0, 0, 0}, {13.7f, 6.1f, 0, 0, 0}, {4.2f, 6.9f, 0, 0, 0}},  // thin, clipped
     };
-    for (const auto& t : tris) {
-        std::vector<uint32_t> pixels(12 * 12, 0xFF000000);
-        DrawSoftwareTriangles(t, 3, nullptr, gColorWhite, 0, Rect(0, 0, 12, 12), pixels.data(),
-                              12 * 4, kFormat8888, false, false);
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < 12; ++x)
-                EXPECT_EQ(pixels[size_t(y) * 12 + x],
-                          CentreInside(t[0], t[1], t[2], x, y) ? 0xFFFFFFFFu : 0xFF000000u)
-                    << x << "," << y << " triangle at " << t[0].x;
-    }
+    // Untextured, and textured with a white texture sampled from well before its edge into
+    // it (rows whose samples all need clamping), nearest and filtered.
+    MemoryImage white = ImageOf(std::vector<uint32_t>(4, 0xFFFFFFFF), 2, 2);
+    for (int route = 0; route < 3; ++route)
+        for (const auto& corners : tris) {
+            TriVertex t[3] = {corners[0], corners[1], corners[2]};
+            for (TriVertex& v : t) v.u = v.v = v.x / 4 - 3;
+            std::vector<uint32_t> pixels(12 * 12, 0xFF000000);
+            DrawSoftwareTriangles(t, 3, route ? &white : nullptr, gColorWhite, 0,
+                                  Rect(0, 0, 12, 12), pixels.data(), 12 * 4, kFormat8888,
+                                  route == 2, false);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x)
+                    EXPECT_EQ(pixels[size_t(y) * 12 + x],
+                              CentreInside(t[0], t[1], t[2], x, y) ? 0xFFFFFFFFu : 0xFF000000u)
+                        << x << "," << y << " triangle at " << t[0].x << " route " << route;
+        }
 }
 
 TEST(SpanDrawers, EdgesThroughPixelCentresAreDrawnOnceAndClipEdgesKeepTheOuterPixels) {
