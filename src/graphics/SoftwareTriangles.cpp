@@ -6,8 +6,6 @@
 
 namespace Lumo {
 
-const SpanDrawer gSpanDrawers[128] = {};
-
 namespace {
 
 enum Edge { LEFT, RIGHT, TOP, BOTTOM };
@@ -68,10 +66,10 @@ int FormatIndex(int formatCode) {
 std::vector<TriVertex> ClipTriangle(const TriVertex& a, const TriVertex& b, const TriVertex& c,
                                     const Rect& clipRect) {
     const EdgeTest edges[4] = {
-        {LEFT, float(clipRect.mX)},
-        {RIGHT, float(clipRect.mX + clipRect.mWidth - 1)},
-        {TOP, float(clipRect.mY)},
-        {BOTTOM, float(clipRect.mY + clipRect.mHeight - 1)},
+        {LEFT, float(clipRect.mX) - 0.5f},
+        {RIGHT, float(clipRect.mX + clipRect.mWidth) - 0.5f},
+        {TOP, float(clipRect.mY) - 0.5f},
+        {BOTTOM, float(clipRect.mY + clipRect.mHeight) - 0.5f},
     };
     std::vector<TriVertex> polygon{a, b, c};
     for (const EdgeTest& e : edges) {
@@ -94,10 +92,17 @@ void DrawSoftwareTriangles(const TriVertex* vertices, int numVertices, MemoryIma
     }
     TextureBlock textureBlock;
 
+    const uint32_t packedColor = color.ToInt();
+    auto vertexAt = [&](int k) {
+        TriVertex v = vertices[k];
+        if (vertexColors && v.color == 0) v.color = packedColor;
+        return v;
+    };
+
     for (int i = 0; i + 3 <= numVertices; ++i) {
-        const TriVertex& v0 = vertices[i];
-        const TriVertex& v1 = vertices[i + (i % 2 == 0 ? 1 : 2)];
-        const TriVertex& v2 = vertices[i + (i % 2 == 0 ? 2 : 1)];
+        const TriVertex v0 = vertexAt(i);
+        const TriVertex v1 = vertexAt(i + (i % 2 == 0 ? 1 : 2));
+        const TriVertex v2 = vertexAt(i + (i % 2 == 0 ? 2 : 1));
         const std::vector<TriVertex> clipped = ClipTriangle(v0, v1, v2, clipRect);
         if (clipped.size() < 3) continue;
 

@@ -1,8 +1,8 @@
 // Triangle set-up of the software matrix blit and textured triangles: clipping to the clip
 // rectangle, 16.16 fixed-point conversion, texture and colour data, and hand-off of each
-// triangle to a span drawer chosen by a 7-bit key. No span drawers exist, so nothing is
-// drawn.
+// triangle to a span drawer chosen by a 7-bit key (the drawers are in SpanDrawers.cpp).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,15 +43,17 @@ using SpanDrawer = void (*)(const FixedVertex* triangle, uint32_t* dest, int des
                             const TextureBlock* texture, const ColorBlock* color);
 
 // Indexed by linear blend | colourized << 1 | vertex colours << 2 | blended << 3 |
-// textured << 4 | format index << 5. Every entry is empty.
-extern const SpanDrawer gSpanDrawers[128];
+// textured << 4 | format index << 5.
+extern const std::array<SpanDrawer, 128> gSpanDrawers;
 
-// Clips one triangle to the clip rectangle (right and bottom edges inclusive); fewer than
-// three vertices means nothing is left.
+// Clips one triangle to the clip rectangle's pixels, whose centres lie on whole coordinates:
+// its edges are half a pixel outside the outer centres. Fewer than three vertices means
+// nothing is left.
 std::vector<TriVertex> ClipTriangle(const TriVertex& a, const TriVertex& b, const TriVertex& c,
                                     const Rect& clipRect);
 
-// Vertices form a strip. The draw mode is not consulted.
+// Vertices form a strip. With vertex colours, a vertex of colour 0 takes the operation's
+// colour, and the vertex colours stand in for it. The draw mode is not consulted.
 void DrawSoftwareTriangles(const TriVertex* vertices, int numVertices, MemoryImage* texture,
                            const Color& color, int drawMode, const Rect& clipRect,
                            uint32_t* destPixels, int destPitch, int formatCode,

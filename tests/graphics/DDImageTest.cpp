@@ -323,8 +323,7 @@ TEST(DDImageTransform, FilteredStretchScalesFirstThenBlits)
     EXPECT_NE(holey->mPixels[5], 0u);
 }
 
-// The triangle set-up's span drawers are not part of this system, so what is drawn is
-// theirs to say; the route is the locked surface, never the software pixels.
+// The route is the locked surface, never the software pixels.
 TEST(DDImageTransform, MatrixBlitTakesTheLockedSurface)
 {
     DisplayFixture f(plat::kFormat565);
@@ -340,6 +339,10 @@ TEST(DDImageTransform, MatrixBlitTakesTheLockedSurface)
     EXPECT_EQ(dest->mPixels, nullptr);
     EXPECT_FALSE(dest->mSurface->IsLocked());
     EXPECT_EQ(dest->mSurface->PixelAt(0, 0), 0u);
+    // Centred on (5, 5): columns and rows 3 to 6 in 5-6-5 red.
+    EXPECT_EQ(dest->mSurface->PixelAt(3, 3), 0xF800u);
+    EXPECT_EQ(dest->mSurface->PixelAt(6, 6), 0xF800u);
+    EXPECT_EQ(dest->mSurface->PixelAt(7, 6), 0u);
 }
 
 TEST(DDImageSurface, SurfaceIsFilledFromPixelsKeptOnlyInTheirNativeForm)

@@ -209,41 +209,42 @@ TEST(MemoryImageTransformTest, CoverageSpansWeightTheColourAndStayAligned) {
     EXPECT_EQ(d.At(5, 1), 0xFF000000u);
 }
 
-TEST(SoftwareTrianglesTest, ClipKeepsEdgesInclusive) {
+TEST(SoftwareTrianglesTest, ClipEdgesLieHalfAPixelOutsideTheOuterPixelCentres) {
     const Rect clip(0, 0, 10, 10);
     const TriVertex a{0, 0, 0, 0, 0xFF000000}, b{10, 0, 1, 0, 0xFF0000FF}, c{0, 10, 0, 1, 0};
     const std::vector<TriVertex> poly = ClipTriangle(a, b, c, clip);
     ASSERT_EQ(poly.size(), 5u);
-    const float expected[5][2] = {{0, 0}, {9, 0}, {9, 1}, {1, 9}, {0, 9}};
+    const float expected[5][2] = {{0, 0}, {9.5f, 0}, {9.5f, 0.5f}, {0.5f, 9.5f}, {0, 9.5f}};
     for (int k = 0; k < 5; ++k) {
         EXPECT_FLOAT_EQ(poly[k].x, expected[k][0]) << k;
         EXPECT_FLOAT_EQ(poly[k].y, expected[k][1]) << k;
     }
-    // From (10, 0) toward (0, 0) at t = 0.1: blue 255 - 25.5 truncated to 229.
-    EXPECT_EQ(poly[1].color, 0xFF0000E5u);
-    EXPECT_FLOAT_EQ(poly[1].u, 0.9f);
+    // From (10, 0) toward (0, 0) at t = 0.05: blue 255 - 12.75 truncated to 242.
+    EXPECT_EQ(poly[1].color, 0xFF0000F2u);
+    EXPECT_FLOAT_EQ(poly[1].u, 0.95f);
 
-    const TriVertex on{9, 9, 0, 0, 0}, in1{0, 9, 0, 0, 0}, in2{9, 0, 0, 0, 0};
-    EXPECT_EQ(ClipTriangle(on, in1, in2, clip).size(), 3u);  // x = clip x + width - 1 is inside
-    const TriVertex e1{10, 0, 0, 0, 0}, e2{10, 9, 0, 0, 0}, e3{20, 5, 0, 0, 0};
-    EXPECT_TRUE(ClipTriangle(e1, e2, e3, clip).empty());  // x = clip x + width is outside
+    const TriVertex on{9.5f, 9.5f, 0, 0, 0}, in1{-0.5f, 9, 0, 0, 0}, in2{9, -0.5f, 0, 0, 0};
+    EXPECT_EQ(ClipTriangle(on, in1, in2, clip).size(), 3u);  // a vertex on an edge is kept
+    const TriVertex e1{9.6f, 0, 0, 0, 0}, e2{10, 9, 0, 0, 0}, e3{20, 5, 0, 0, 0};
+    EXPECT_TRUE(ClipTriangle(e1, e2, e3, clip).empty());  // beyond the last pixel's half
     const TriVertex o1{-5, -5, 0, 0, 0}, o2{-1, -5, 0, 0, 0}, o3{-3, -1, 0, 0, 0};
     EXPECT_TRUE(ClipTriangle(o1, o2, o3, clip).empty());
 }
 
-TEST(SoftwareTrianglesTest, MatrixBlitAndTrianglesLeaveThePixelsUnchanged) {
+TEST(SoftwareTrianglesTest, MatrixBlitAndTrianglesMarkTheImagesAndAShortStripDrawsNothing) {
     TestCanvas src(8, 8, 0x80FFFFFF);
     TestCanvas d(16, 16, 0xFF102030);
+    const TriVertex tri[3] = {{0, 0, 0, 0, 0}, {15, 0, 1, 0, 0xFF00FF00}, {0, 15, 0, 1, 0}};
+    DrawSoftwareTriangles(tri, 2, &src.image, gColorWhite, 0, kClip, d.image.GetPixels(), 64,
+                          kFormat8888, false, false);
+    EXPECT_EQ(d.Pixels(), std::vector<uint32_t>(256, 0xFF102030));
     Matrix3 m;
     m.Rotate(0.5f);
     const uint32_t before = d.image.mChangeCounter;
     d.image.CopyImageTransformed(&src.image, 8, 8, m, kClip, gColorWhite, 0, Rect(0, 0, 8, 8),
                                  true);
-    const TriVertex tri[3] = {{0, 0, 0, 0, 0}, {15, 0, 1, 0, 0xFF00FF00}, {0, 15, 0, 1, 0}};
     d.image.DrawTexturedTriangles(&src.image, tri, 1, kClip, gColorWhite, 0, 1, 1, false);
-    DrawSoftwareTriangles(tri, 2, &src.image, gColorWhite, 0, kClip, d.image.GetPixels(), 64,
-                          kFormat8888, false, false);
-    EXPECT_EQ(d.Pixels(), std::vector<uint32_t>(256, 0xFF102030));
+    EXPECT_NE(d.Pixels(), std::vector<uint32_t>(256, 0xFF102030));
     EXPECT_EQ(d.image.mChangeCounter, before + 2);
     EXPECT_TRUE(src.image.mDrawn);
     EXPECT_EQ(d.image.SoftwareFormatCode(), kFormat8888);
