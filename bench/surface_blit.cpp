@@ -197,8 +197,9 @@ void BM_RotatedBilinear(benchmark::State& state)
 }  // namespace
 
 // Arguments: bits, and the level (-1: the processor's own).
-#define BITS(b) BENCHMARK(b)->ArgNames({"bits", "level"})->Args({16, -1})->Args({32, -1})
-#define LEVELS(b) BENCHMARK(b)->ArgNames({"bits", "level"})->ArgsProduct({{16, 32}, {0, 1, 2}})
+#define BITS(b) BENCHMARK(b)->ArgNames({"bits", "level"})->Args({16, -1})->Args({32, -1})->Unit(benchmark::kMillisecond)
+#define LEVELS(b) \
+    BENCHMARK(b)->ArgNames({"bits", "level"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond)
 BITS(BM_CopyNative);
 LEVELS(BM_AlphaBlendWhite);
 LEVELS(BM_AlphaBlendColourised);
@@ -209,8 +210,9 @@ BITS(BM_DirectArgb);
 BITS(BM_StretchNearest);
 BITS(BM_RotatedBilinear);
 #ifdef TORVANEL_PIXMAN
-BENCHMARK(BM_PixmanOver)->ArgName("bits")->Arg(16)->Arg(32);
-BENCHMARK(BM_PixmanOverSolidMask)->ArgName("bits")->Arg(16)->Arg(32);
-BENCHMARK(BM_PixmanAdd)->ArgName("bits")->Arg(16)->Arg(32);
-BENCHMARK(BM_PixmanAddSolidMask)->ArgName("bits")->Arg(16)->Arg(32);
+#define PIXMAN(b) BENCHMARK(b)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)
+PIXMAN(BM_PixmanOver);
+PIXMAN(BM_PixmanOverSolidMask);
+PIXMAN(BM_PixmanAdd);
+PIXMAN(BM_PixmanAddSolidMask);
 #endif

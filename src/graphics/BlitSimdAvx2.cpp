@@ -11,6 +11,7 @@ namespace {
 struct V {
     using T = __m256i;
     static constexpr int kPixels = 8;
+    static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
     static T Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, T v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
     static T Zero() { return _mm256_setzero_si256(); }

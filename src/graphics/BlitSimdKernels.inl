@@ -54,6 +54,12 @@ inline Vec MixP(Vec d, Vec s, Vec w, Vec keep)
 // alphas da, 32-bit lanes.
 inline void OverWeights(Vec sa, Vec da, Vec& na, Vec& w)
 {
+    const Vec opaque = V::Set32(255);
+    if (V::AllSet(V::CmpEq32(da, opaque))) {  // over opaque pixels: na 255, w = sa
+        na = opaque;
+        w = sa;
+        return;
+    }
     na = V::Add32(Div255(MulSmall32(V::Sub32(V::Set32(255), da), sa)), da);
     const Vec safe = V::Or(na, V::And(V::CmpEq32(na, V::Zero()), V::Set32(1)));
     // Both operands are exact in float and the quotient stays at least 1/255 from the
@@ -92,10 +98,12 @@ int Over(uint32_t* d, const uint32_t* s, int count)
     for (int i = 0; i < n; i += kLanes) {
         const Vec sv = V::Load(s + i), dv = V::Load(d + i);
         const Vec sa = V::Srl32<24>(sv);
+        const Vec skip = V::CmpEq32(sa, V::Zero());
+        if (V::AllSet(skip)) continue;
         Vec na, w;
         OverWeights(sa, V::Srl32<24>(dv), na, w);
         const Vec out = OverVector(dv, sv, na, w, MixP);
-        V::Store(d + i, Select(V::CmpEq32(sa, V::Zero()), dv, out));
+        V::Store(d + i, Select(skip, dv, out));
     }
     return n;
 }
@@ -129,10 +137,12 @@ int Tint(uint32_t* d, const uint32_t* s, int count, const TintArgs& t)
     for (int i = 0; i < n; i += kLanes) {
         const Vec sv = V::Load(s + i), dv = V::Load(d + i);
         const Vec sa = Div255(MulSmall32(V::Srl32<24>(sv), ca));
+        const Vec skip = V::CmpEq32(sa, V::Zero());
+        if (V::AllSet(skip)) continue;
         Vec na, w;
         OverWeights(sa, V::Srl32<24>(dv), na, w);
         const Vec out = OverVector(dv, sv, na, w, mix);
-        V::Store(d + i, Select(V::CmpEq32(sa, V::Zero()), dv, out));
+        V::Store(d + i, Select(skip, dv, out));
     }
     return n;
 }
@@ -226,6 +236,55 @@ int NativeBlend16(uint16_t* d, const uint32_t* nat, int count, bool is565)
     return n;
 }
 
+// The low 16 bits of each native word.
+int NativeCopy16(uint16_t* d, const uint32_t* nat, int count)
+{
+    const int step = 2 * kLanes;
+    const int n = count - count % step;
+    for (int i = 0; i < n; i += step) {
+        Vec low, alpha;
+        NativeHalves(nat + i, low, alpha);
+        V::Store(d + i, low);
+    }
+    return n;
+}
+
+// Per field of a 5-6-5 or 5-5-5 pixel (d * ia + n * k) >> 8 with ia = 256 - alpha * ca / 255,
+// or n * k >> 8 for an opaque run; factors blue, green, red.
+int NativeTint16(uint16_t* d, const uint32_t* nat, int count, const NativeTintArgs& t, bool is565)
+{
+    const int step = 2 * kLanes;
+    const int n = count - count % step;
+    const Vec five = V::Set16(0x1F);
+    const Vec greenMax = V::Set16(is565 ? 0x3F : 0x1F);
+    const int redShift = is565 ? 11 : 10;
+    const Vec kb = V::Set16(int(t.factor[0])), kg = V::Set16(int(t.factor[1])), kr = V::Set16(int(t.factor[2]));
+    const Vec ca = V::Set16(int(t.alpha));
+    for (int i = 0; i < n; i += step) {
+        Vec low, alpha;
+        NativeHalves(nat + i, low, alpha);
+        const Vec dv = V::Load(d + i);
+        auto field = [&](Vec v, int shift, Vec max) { return V::And(V::Srl16(v, shift), max); };
+        Vec b = V::Mullo16(field(low, 0, five), kb);
+        Vec g = V::Mullo16(field(low, 5, greenMax), kg);
+        Vec r = V::Mullo16(field(low, redShift, five), kr);
+        if (!t.opaque) {
+            // alpha * ca / 255 in 16-bit lanes: the product needs 16 bits unsigned.
+            const Vec x = V::Mullo16(alpha, ca);
+            const Vec scaled = V::Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::Srl16<8>(x)));
+            const Vec ia = V::Sub16(V::Set16(256), scaled);
+            b = V::Add16(b, V::Mullo16(field(dv, 0, five), ia));
+            g = V::Add16(g, V::Mullo16(field(dv, 5, greenMax), ia));
+            r = V::Add16(r, V::Mullo16(field(dv, redShift, five), ia));
+        }
+        b = V::And(V::Srl16<8>(b), five);
+        g = V::And(V::Srl16<8>(g), greenMax);
+        r = V::And(V::Srl16<8>(r), five);
+        V::Store(d + i, V::Or(V::Or(V::Sll16(r, redShift), V::Sll16<5>(g)), b));
+    }
+    return n;
+}
+
 // Per byte channel (d * ia + n * k) >> 8 with ia = 256 - alpha * ca / 255, or n * k >> 8
 // for an opaque run. The grey form blends red and blue in one 32-bit word: a blue sum of
 // 65536 or more carries into red.
@@ -314,5 +373,5 @@ int NativeAdd16(uint16_t* d, const uint32_t* nat, int count, const uint32_t* fac
     return n;
 }
 
-constexpr Kernels kKernels{BlendOntoOpaque, Over,          Tint,          Add,        NativeBlend32,
-                           NativeBlend16,   NativeTint32, NativeAdd32, NativeAdd16};
+constexpr Kernels kKernels{BlendOntoOpaque, Over,         Tint,         Add,          NativeBlend32, NativeBlend16,
+                           NativeCopy16,    NativeTint32, NativeTint16, NativeAdd32, NativeAdd16};

@@ -11,6 +11,7 @@ namespace {
 struct V {
     using T = __m128i;
     static constexpr int kPixels = 4;
+    static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
     static T Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Store(void* p, T v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
     static T Zero() { return _mm_setzero_si128(); }

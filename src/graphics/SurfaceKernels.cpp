@@ -404,7 +404,8 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
                 }
                 return simd->nativeBlend32(d, n, count);
             } else {
-                if ((first >> 24) == 255 || !spread) return 0;
+                if (!spread) return 0;
+                if ((first >> 24) == 255) return simd->nativeCopy16(d, n, count);
                 return simd->nativeBlend16(d, n, count, spread == kSpread565);
             }
         };
@@ -430,21 +431,21 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
     const bool grey = kc[0] == kc[1] && kc[1] == kc[2];
     const uint32_t k = kc[0];
     auto opaqueRun = [ca](uint32_t first) { return (first >> 24) == 255 && ca == 255; };
-    // 32-bit surfaces: the grey form for any masks, the per-channel form for byte fields.
-    int pos[3];
+    // 32-bit surfaces: the grey form for any masks, the per-channel form for byte fields;
+    // 16-bit: the per-field form of the 5-6-5 and 5-5-5 layouts.
+    int pos[3] = {2, 1, 0};
     BlitSimd::NativeTintArgs tint{{k, k, k}, ca, false, grey};
-    const bool tintVector = sizeof(T) == 4 && (grey || BytePositions(s.format, pos));
+    const bool tintVector = sizeof(T) == 4 ? grey || BytePositions(s.format, pos) : spread && !grey;
     if (tintVector && !grey)
         for (int i = 0; i < 3; ++i) tint.factor[pos[i]] = kc[i];
     auto vector = [&](T* d, const uint32_t* n, int count, uint32_t first) -> int {
-        if constexpr (sizeof(T) == 4) {
-            if (!simd || !tintVector) return 0;
-            BlitSimd::NativeTintArgs run = tint;
-            run.opaque = opaqueRun(first);
+        if (!simd || !tintVector) return 0;
+        BlitSimd::NativeTintArgs run = tint;
+        run.opaque = opaqueRun(first);
+        if constexpr (sizeof(T) == 4)
             return simd->nativeTint32(d, n, count, run);
-        } else {
-            return 0;
-        }
+        else
+            return simd->nativeTint16(d, n, count, run, spread == kSpread565);
     };
     if (grey && (sizeof(T) == 4 || spread)) {
         WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t first) -> uint32_t {

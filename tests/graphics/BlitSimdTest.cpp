@@ -245,6 +245,8 @@ const SurfaceCase kSurfaceCases[] = {
     {"colour32", plat::kFormatRgb32, {255, 128, 64, 200}, false},
     {"colourBgr32", plat::kFormatBgr32, {10, 200, 250, 255}, false},
     {"grey565", plat::kFormat565, {100, 100, 100, 255}, false},
+    {"colour565", plat::kFormat565, {255, 128, 64, 200}, false},
+    {"colour555", plat::kFormat555, {10, 200, 250, 255}, false},
     {"add32", plat::kFormatRgb32, kWhite, true},
     {"addColour32", plat::kFormatRgb32, {255, 128, 64, 200}, true},
     {"addColourBgr32", plat::kFormatBgr32, {40, 255, 0, 255}, true},
@@ -396,6 +398,7 @@ TEST(SurfaceBlitSimdFactors, EveryColourFactorAndChannelPair)
         const SurfaceCase cases[] = {
             {"grey32", plat::kFormatRgb32, {u, u, u, a}, false},
             {"colour32", plat::kFormatRgb32, {u, 255 - u, u ^ 0x3C, a}, false},
+            {"colour565", plat::kFormat565, {u, 255 - u, u ^ 0x3C, a}, false},
             {"add32", plat::kFormatRgb32, {u, 255 - u, u ^ 0x3C, a}, true},
             {"add565", plat::kFormat565, {u, 255 - u, u ^ 0x3C, 255}, true},
         };
