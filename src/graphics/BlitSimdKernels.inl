@@ -40,16 +40,6 @@ inline Vec Div255(Vec x)
 // Product of two values below 65536 whose product is below 65536, in 32-bit lanes.
 inline Vec MulSmall32(Vec a, Vec b) { return V::Mullo16(a, b); }
 
-// Mix of form P with weight w and keep = 256 - w: red and green are floors of the summed
-// products, blue the sum of two floors.
-inline Vec MixP(Vec d, Vec s, Vec w, Vec keep)
-{
-    const Vec dk = V::Mullo16(d, keep), sw = V::Mullo16(s, w);
-    const Vec sumShift = V::Srl16<8>(V::Add16(dk, sw));
-    const Vec shiftSum = V::Add16(V::Srl16<8>(dk), V::Srl16<8>(sw));
-    return Select(LaneMask(0), shiftSum, sumShift);
-}
-
 // Na and w of the over blend for source alphas sa (1..255 where drawn) over destination
 // alphas da, 32-bit lanes.
 inline void OverWeights(Vec sa, Vec da, Vec& na, Vec& w)
@@ -67,7 +57,8 @@ inline void OverWeights(Vec sa, Vec da, Vec& na, Vec& w)
     w = V::DivTrunc(MulSmall32(sa, V::Set32(255)), safe);
 }
 
-// The over blend of straight pixels, form P, given weights per pixel; alpha becomes na.
+// The over blend of straight pixels widened to 16-bit channel lanes, mixed by mix(d, s, w,
+// keep) given weights per pixel; alpha becomes na.
 template <typename Mix>
 inline Vec OverVector(Vec d, Vec s, Vec na, Vec w32, Mix mix)
 {
@@ -80,14 +71,29 @@ inline Vec OverVector(Vec d, Vec s, Vec na, Vec w32, Mix mix)
     return V::Or(V::And(V::Pack16u(lo, hi), V::Set32(0x00FFFFFF)), V::Sll32<24>(na));
 }
 
+// The white over blend, form P, with weights w per pixel (32-bit lanes); alpha becomes na.
+// Red and blue share a 32-bit lane as two 16-bit halves, green and alpha another: red and
+// green are floors of the summed products, blue the sum of two floors.
+inline Vec OverWhite(Vec d, Vec s, Vec na, Vec w32)
+{
+    const Vec m = V::Set32(0x00FF00FF);
+    const Vec w = V::Or(w32, V::Sll32<16>(w32));
+    const Vec keep = V::Sub16(V::Set16(256), w);
+    const Vec dkRb = V::Mullo16(V::And(d, m), keep), swRb = V::Mullo16(V::And(s, m), w);
+    const Vec dkG = V::Mullo16(V::And(V::Srl32<8>(d), m), keep), swG = V::Mullo16(V::And(V::Srl32<8>(s), m), w);
+    const Vec red = V::And(V::Srl16<8>(V::Add16(dkRb, swRb)), V::Set32(0x00FF0000));
+    const Vec blue = V::And(V::Add16(V::Srl16<8>(dkRb), V::Srl16<8>(swRb)), V::Set32(0x000000FF));
+    const Vec green = V::And(V::Add16(dkG, swG), V::Set32(0x0000FF00));
+    return V::Or(V::Or(red, blue), V::Or(green, V::Sll32<24>(na)));
+}
+
 int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int count)
 {
     const int n = Whole(count);
+    const Vec opaque = V::Set32(255);
     for (int i = 0; i < n; i += kLanes) {
         const Vec sv = V::Load(s + i), dv = V::Load(d + i);
-        const Vec a = V::Srl32<24>(sv);
-        const Vec out = OverVector(dv, sv, V::Set32(255), a, MixP);
-        V::Store(d + i, out);
+        V::Store(d + i, OverWhite(dv, sv, opaque, V::Srl32<24>(sv)));
     }
     return n;
 }
@@ -102,8 +108,7 @@ int Over(uint32_t* d, const uint32_t* s, int count)
         if (V::AllSet(skip)) continue;
         Vec na, w;
         OverWeights(sa, V::Srl32<24>(dv), na, w);
-        const Vec out = OverVector(dv, sv, na, w, MixP);
-        V::Store(d + i, Select(skip, dv, out));
+        V::Store(d + i, Select(skip, dv, OverWhite(dv, sv, na, w)));
     }
     return n;
 }
