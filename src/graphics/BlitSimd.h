@@ -54,7 +54,7 @@ struct Kernels {
     int (*nativeBlend16)(uint16_t* d, const uint32_t* n, int count, bool is565);
     int (*nativeCopy16)(uint16_t* d, const uint32_t* n, int count);
     int (*nativeTint32)(uint32_t* d, const uint32_t* n, int count, const NativeTintArgs& t);
-    // The per-field form on 5-6-5 or 5-5-5 (factors blue, green, red; grey unused).
+    // 5-6-5 or 5-5-5; factors blue, green, red (grey: the spread form with factor[0]).
     int (*nativeTint16)(uint16_t* d, const uint32_t* n, int count, const NativeTintArgs& t, bool is565);
     // Saturating add; factor nullptr for white, else the factor of each field from the
     // lowest (bits 0-7, 8-15, 16-23 at 32 bits; blue, green, red at 16 bits).

@@ -254,8 +254,11 @@ int NativeCopy16(uint16_t* d, const uint32_t* nat, int count)
     return n;
 }
 
-// Per field of a 5-6-5 or 5-5-5 pixel (d * ia + n * k) >> 8 with ia = 256 - alpha * ca / 255,
-// or n * k >> 8 for an opaque run; factors blue, green, red.
+// The colourised blends of 5-6-5 and 5-5-5 pixels; ia = 256 - alpha * ca / 255, factors
+// blue, green, red. Per field (d * ia + n * k) >> 8, or n * k >> 8 for an opaque run. Grey:
+// the pixel spread into one 32-bit word (green in the high half) with 5-bit weights,
+// (d * (ia >> 3) + n * (k >> 3)) >> 5, where a sum that outgrows its field carries into the
+// next one up: red into green at 5-6-5, blue into red at 5-5-5.
 int NativeTint16(uint16_t* d, const uint32_t* nat, int count, const NativeTintArgs& t, bool is565)
 {
     const int step = 2 * kLanes;
@@ -263,28 +266,33 @@ int NativeTint16(uint16_t* d, const uint32_t* nat, int count, const NativeTintAr
     const Vec five = V::Set16(0x1F);
     const Vec greenMax = V::Set16(is565 ? 0x3F : 0x1F);
     const int redShift = is565 ? 11 : 10;
-    const Vec kb = V::Set16(int(t.factor[0])), kg = V::Set16(int(t.factor[1])), kr = V::Set16(int(t.factor[2]));
+    const int shift = t.grey ? 5 : 8;
+    const uint32_t k5 = t.factor[0] >> 3;
+    const Vec kb = V::Set16(int(t.grey ? k5 : t.factor[0])), kg = V::Set16(int(t.grey ? k5 : t.factor[1])),
+              kr = V::Set16(int(t.grey ? k5 : t.factor[2]));
     const Vec ca = V::Set16(int(t.alpha));
     for (int i = 0; i < n; i += step) {
         Vec low, alpha;
         NativeHalves(nat + i, low, alpha);
         const Vec dv = V::Load(d + i);
-        auto field = [&](Vec v, int shift, Vec max) { return V::And(V::Srl16(v, shift), max); };
+        auto field = [&](Vec v, int at, Vec max) { return V::And(V::Srl16(v, at), max); };
         Vec b = V::Mullo16(field(low, 0, five), kb);
         Vec g = V::Mullo16(field(low, 5, greenMax), kg);
         Vec r = V::Mullo16(field(low, redShift, five), kr);
         if (!t.opaque) {
-            // alpha * ca / 255 in 16-bit lanes: the product needs 16 bits unsigned.
+            // alpha * ca / 255; the product needs all 16 bits, unsigned.
             const Vec x = V::Mullo16(alpha, ca);
-            const Vec scaled = V::Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::Srl16<8>(x)));
-            const Vec ia = V::Sub16(V::Set16(256), scaled);
+            Vec ia = V::Sub16(V::Set16(256), V::Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::Srl16<8>(x))));
+            if (t.grey) ia = V::Srl16<3>(ia);
             b = V::Add16(b, V::Mullo16(field(dv, 0, five), ia));
             g = V::Add16(g, V::Mullo16(field(dv, 5, greenMax), ia));
             r = V::Add16(r, V::Mullo16(field(dv, redShift, five), ia));
+            if (t.grey && is565) g = V::Add16(g, V::Srl16<10>(r));
+            if (t.grey && !is565) r = V::Add16(r, V::Srl16<10>(b));
         }
-        b = V::And(V::Srl16<8>(b), five);
-        g = V::And(V::Srl16<8>(g), greenMax);
-        r = V::And(V::Srl16<8>(r), five);
+        b = V::And(V::Srl16(b, shift), five);
+        g = V::And(V::Srl16(g, shift), greenMax);
+        r = V::And(V::Srl16(r, shift), five);
         V::Store(d + i, V::Or(V::Or(V::Sll16(r, redShift), V::Sll16<5>(g)), b));
     }
     return n;

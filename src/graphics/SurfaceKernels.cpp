@@ -432,10 +432,10 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
     const uint32_t k = kc[0];
     auto opaqueRun = [ca](uint32_t first) { return (first >> 24) == 255 && ca == 255; };
     // 32-bit surfaces: the grey form for any masks, the per-channel form for byte fields;
-    // 16-bit: the per-field form of the 5-6-5 and 5-5-5 layouts.
+    // 16-bit: the 5-6-5 and 5-5-5 layouts.
     int pos[3] = {2, 1, 0};
     BlitSimd::NativeTintArgs tint{{k, k, k}, ca, false, grey};
-    const bool tintVector = sizeof(T) == 4 ? grey || BytePositions(s.format, pos) : spread && !grey;
+    const bool tintVector = sizeof(T) == 4 ? grey || BytePositions(s.format, pos) : spread != 0;
     if (tintVector && !grey)
         for (int i = 0; i < 3; ++i) tint.factor[pos[i]] = kc[i];
     auto vector = [&](T* d, const uint32_t* n, int count, uint32_t first) -> int {

@@ -247,6 +247,7 @@ const SurfaceCase kSurfaceCases[] = {
     {"grey565", plat::kFormat565, {100, 100, 100, 255}, false},
     {"colour565", plat::kFormat565, {255, 128, 64, 200}, false},
     {"colour555", plat::kFormat555, {10, 200, 250, 255}, false},
+    {"greyHalf555", plat::kFormat555, {200, 200, 200, 128}, false},
     {"add32", plat::kFormatRgb32, kWhite, true},
     {"addColour32", plat::kFormatRgb32, {255, 128, 64, 200}, true},
     {"addColourBgr32", plat::kFormatBgr32, {40, 255, 0, 255}, true},
@@ -399,6 +400,8 @@ TEST(SurfaceBlitSimdFactors, EveryColourFactorAndChannelPair)
             {"grey32", plat::kFormatRgb32, {u, u, u, a}, false},
             {"colour32", plat::kFormatRgb32, {u, 255 - u, u ^ 0x3C, a}, false},
             {"colour565", plat::kFormat565, {u, 255 - u, u ^ 0x3C, a}, false},
+            {"grey565", plat::kFormat565, {u, u, u, a}, false},
+            {"grey555", plat::kFormat555, {u, u, u, 255}, false},
             {"add32", plat::kFormatRgb32, {u, 255 - u, u ^ 0x3C, a}, true},
             {"add565", plat::kFormat565, {u, 255 - u, u ^ 0x3C, 255}, true},
         };
