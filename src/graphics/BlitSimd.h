@@ -46,7 +46,7 @@ struct NativeTintArgs {
 struct Kernels {
     // MemoryImage rows of straight 0xAARRGGBB pixels.
     int (*blendOntoOpaque)(uint32_t* d, const uint32_t* s, int count);  // own alpha, result opaque
-    int (*over)(uint32_t* d, const uint32_t* s, int count);             // over blend, form P
+    int (*over)(uint32_t* d, const uint32_t* s, int count);             // over blend
     int (*tint)(uint32_t* d, const uint32_t* s, int count, const TintArgs& t);
     int (*add)(uint32_t* d, const uint32_t* s, int count, const AddArgs& a);
     // Surface rows from premultiplied native words.

@@ -71,7 +71,8 @@ inline Vec OverVector(Vec d, Vec s, Vec na, Vec w32, Mix mix)
     return V::Or(V::And(V::Pack16u(lo, hi), V::Set32(0x00FFFFFF)), V::Sll32<24>(na));
 }
 
-// The white over blend, form P, with weights w per pixel (32-bit lanes); alpha becomes na.
+// The white over blend (each product shifted, then added) with weights w per pixel (32-bit
+// lanes); alpha becomes na.
 // Red and blue share a 32-bit lane as two 16-bit halves, green and alpha another: red and
 // green are floors of the summed products, blue the sum of two floors.
 inline Vec OverWhite(Vec d, Vec s, Vec na, Vec w32)
@@ -118,8 +119,8 @@ int Tint(uint32_t* d, const uint32_t* s, int count, const TintArgs& t)
     const int n = Whole(count);
     const Vec ca = V::Set32(t.alpha);
     const Vec blue = LaneMask(0), green = LaneMask(1);
-    // Grey: red and blue take the colour first, s' = s * k >> 8, then s' * w in form P;
-    // green keeps the full s * k * w >> 8 before adding. Colour: blue adds
+    // Grey: red and blue take the colour first, s' = s * k >> 8, then blend as the white
+    // blend does; green keeps the full s * k * w >> 8 before adding. Colour: blue adds
     // s * w * c >> 16, red and green add s * w * c >> 8 before the final shift.
     const Vec k = V::Set16(int(t.red));
     const Vec factor = Lanes4(t.blue, t.green, t.red, 0);
