@@ -1,10 +1,14 @@
 // The surface blit kernels drawing a full 1280x720 picture onto a 1280x720 surface, at 16
 // and 32 bits: opaque copy, run-walking alpha blend (white and colourised), additive, the
-// direct ARGB blend, the nearest-sample stretch and the bilinear rotation.
+// direct ARGB blend, the nearest-sample stretch and the bilinear rotation. The run-walking
+// blends take a second argument, the vector level (0 scalar, 1 SSE2, 2 AVX2); pixman on the
+// same picture is the reference.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "PixmanReference.h"
+#include "graphics/BlitSimd.h"
 #include "graphics/SurfaceKernels.h"
 #include "platform/Surface.h"
 
@@ -68,6 +72,11 @@ const plat::PixelFormat& FormatOf(const benchmark::State& state)
 template <typename Draw>
 void Run(benchmark::State& state, Draw draw)
 {
+    const auto level = state.range(1) >= 0 ? Lumo::BlitSimd::Level(state.range(1)) : Lumo::BlitSimd::Supported();
+    if (Lumo::BlitSimd::SetLevel(level) != level) {
+        state.SkipWithError("level not supported by this processor");
+        return;
+    }
     const plat::PixelFormat& f = FormatOf(state);
     const Picture picture(f);
     const ChannelTables tables(f);
@@ -80,6 +89,7 @@ void Run(benchmark::State& state, Draw draw)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+    Lumo::BlitSimd::SetLevel(Lumo::BlitSimd::Supported());
 }
 
 const BlitArea kScreen{0, 0, 0, 0, kWidth, kHeight};
@@ -120,6 +130,42 @@ void BM_Additive(benchmark::State& state)
     });
 }
 
+void BM_AdditiveColourised(benchmark::State& state)
+{
+    Run(state, [](auto& lock, const Picture& p, const Channels& ch) {
+        BlendAdditiveRuns(lock, kScreen, {p.native.data(), nullptr, p.nonBlackRuns.data(), kWidth},
+                          {200, 150, 100, 200}, ch, false);
+    });
+}
+
+#ifdef TORVANEL_PIXMAN
+// pixman's operator from the same picture onto a surface of the same format; colour
+// (straight) for a solid mask.
+void Pixman(benchmark::State& state, pixman_op_t op, const Rgba* colour)
+{
+    const plat::PixelFormat& f = FormatOf(state);
+    const Picture picture(f);
+    plat::Surface surface(kWidth, kHeight, f);
+    surface.Fill(nullptr, 0x1234);
+    plat::LockedPixels lock;
+    surface.Lock(lock);
+    benchref::PixmanBlit blit(picture.argb.data(), kWidth, kHeight, f.bitCount == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8,
+                              lock.bits, lock.pitch);
+    if (colour) blit.SetMask(colour->red, colour->green, colour->blue, colour->alpha);
+    for (auto _ : state) {
+        blit.Run(op);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+
+const Rgba kTint{200, 150, 100, 200};
+void BM_PixmanOver(benchmark::State& state) { Pixman(state, PIXMAN_OP_OVER, nullptr); }
+void BM_PixmanOverSolidMask(benchmark::State& state) { Pixman(state, PIXMAN_OP_OVER, &kTint); }
+void BM_PixmanAdd(benchmark::State& state) { Pixman(state, PIXMAN_OP_ADD, nullptr); }
+void BM_PixmanAddSolidMask(benchmark::State& state) { Pixman(state, PIXMAN_OP_ADD, &kTint); }
+#endif
+
 void BM_DirectArgb(benchmark::State& state)
 {
     Run(state, [](auto& lock, const Picture& p, const Channels&) {
@@ -150,11 +196,23 @@ void BM_RotatedBilinear(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CopyNative)->Arg(16)->Arg(32);
-BENCHMARK(BM_AlphaBlendWhite)->Arg(16)->Arg(32);
-BENCHMARK(BM_AlphaBlendColourised)->Arg(16)->Arg(32);
-BENCHMARK(BM_AlphaBlendMirrored)->Arg(16)->Arg(32);
-BENCHMARK(BM_Additive)->Arg(16)->Arg(32);
-BENCHMARK(BM_DirectArgb)->Arg(16)->Arg(32);
-BENCHMARK(BM_StretchNearest)->Arg(16)->Arg(32);
-BENCHMARK(BM_RotatedBilinear)->Arg(16)->Arg(32);
+// Arguments: bits, and the level (-1: the processor's own).
+#define BITS(b) BENCHMARK(b)->ArgNames({"bits", "level"})->Args({16, -1})->Args({32, -1})->Unit(benchmark::kMillisecond)
+#define LEVELS(b) \
+    BENCHMARK(b)->ArgNames({"bits", "level"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond)
+BITS(BM_CopyNative);
+LEVELS(BM_AlphaBlendWhite);
+LEVELS(BM_AlphaBlendColourised);
+BITS(BM_AlphaBlendMirrored);
+LEVELS(BM_Additive);
+LEVELS(BM_AdditiveColourised);
+BITS(BM_DirectArgb);
+BITS(BM_StretchNearest);
+BITS(BM_RotatedBilinear);
+#ifdef TORVANEL_PIXMAN
+#define PIXMAN(b) BENCHMARK(b)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)
+PIXMAN(BM_PixmanOver);
+PIXMAN(BM_PixmanOverSolidMask);
+PIXMAN(BM_PixmanAdd);
+PIXMAN(BM_PixmanAddSolidMask);
+#endif

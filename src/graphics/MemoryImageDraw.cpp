@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "graphics/AddClampTable.h"
+#include "graphics/BlitSimd.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/PixelBlend.h"
 #include "graphics/SourcePixels.h"
@@ -249,11 +250,24 @@ struct BlitArea {
     uint32_t* DestRow(int row) const { return dest + size_t(y + row) * destWidth + x; }
 };
 
+// Draws count pixels of a row: the vector kernel takes the leading pixels where there is
+// one (sources of direct pixels only), pixel(d, s) the rest.
+template <typename Src, typename Vector, typename Pixel>
+void DrawRow(const Src& source, size_t s0, uint32_t* d, int count, Vector vector, Pixel pixel) {
+    int i = 0;
+    if constexpr (std::is_same_v<Src, DirectPixels>) i = vector(d, source.pixels + s0, count);
+    for (; i < count; ++i) d[i] = pixel(d[i], source[s0 + i]);
+}
+
 // Opaque destination, white colour: one decision per run of equal alpha class. Opaque runs
 // are copied, translucent ones blended onto the opaque destination, transparent ones skipped.
 template <typename Src>
-void RunBlit(const Src& source, const uint8_t* runs, const BlitArea& area) {
+void RunBlit(const Src& source, const uint8_t* runs, const BlitArea& area, const BlitSimd::Kernels* simd) {
     const int w = area.srcRect.mWidth;
+    auto vector = [simd](uint32_t* d, const uint32_t* s, int n) {
+        return simd ? simd->blendOntoOpaque(d, s, n) : 0;
+    };
+    auto pixel = [](uint32_t d, uint32_t s) { return 0xFF000000 | MixShiftSum(d, s, s >> 24); };
     for (int row = 0; row < area.srcRect.mHeight; ++row) {
         const size_t s0 = area.SourceRow(row);
         uint32_t* d = area.DestRow(row);
@@ -267,10 +281,7 @@ void RunBlit(const Src& source, const uint8_t* runs, const BlitArea& area) {
                 else
                     for (int i = col; i < col + r; ++i) d[i] = source[s0 + i];
             } else if (a != 0) {
-                for (int i = col; i < col + r; ++i) {
-                    const uint32_t s = source[s0 + i];
-                    d[i] = 0xFF000000 | MixShiftSum(d[i], s, s >> 24);
-                }
+                DrawRow(source, s0 + col, d + col, r, vector, pixel);
             }
             col += r;
         }
@@ -279,89 +290,87 @@ void RunBlit(const Src& source, const uint8_t* runs, const BlitArea& area) {
 
 // White colour over a destination that may hold alpha.
 template <typename Src>
-void WhiteBlit(const Src& source, const BlitArea& area) {
-    for (int row = 0; row < area.srcRect.mHeight; ++row) {
-        const size_t s0 = area.SourceRow(row);
-        uint32_t* d = area.DestRow(row);
-        for (int col = 0; col < area.srcRect.mWidth; ++col) {
-            const uint32_t s = source[s0 + col];
-            const uint32_t sa = s >> 24;
-            if (sa == 0) continue;
-            const uint32_t dv = d[col];
-            // Over an opaque pixel the result stays opaque and the weight is the source alpha.
-            d[col] = (dv >> 24) == 255 ? 0xFF000000 | MixShiftSum(dv, s, sa)
-                                       : OverShiftSum(dv, s, sa);
-        }
-    }
+void WhiteBlit(const Src& source, const BlitArea& area, const BlitSimd::Kernels* simd) {
+    auto vector = [simd](uint32_t* d, const uint32_t* s, int n) { return simd ? simd->over(d, s, n) : 0; };
+    auto pixel = [](uint32_t dv, uint32_t s) {
+        const uint32_t sa = s >> 24;
+        if (sa == 0) return dv;
+        // Over an opaque pixel the result stays opaque and the weight is the source alpha.
+        return (dv >> 24) == 255 ? 0xFF000000 | MixShiftSum(dv, s, sa) : OverShiftSum(dv, s, sa);
+    };
+    for (int row = 0; row < area.srcRect.mHeight; ++row)
+        DrawRow(source, area.SourceRow(row), area.DestRow(row), area.srcRect.mWidth, vector, pixel);
 }
 
 // Colourized: the source alpha scaled by the colour's, each channel by its colour value
 // (grey colours take one factor for all three).
 template <bool Grey, typename Src>
-void TintBlit(const Src& source, const BlitArea& area, const Color& color) {
+void TintBlit(const Src& source, const BlitArea& area, const Color& color, const BlitSimd::Kernels* simd) {
     const uint32_t k = uint32_t(color.mRed), cr = uint32_t(color.mRed),
                    cg = uint32_t(color.mGreen), cb = uint32_t(color.mBlue);
     uint8_t scaledAlpha[256];
     for (uint32_t a = 0; a < 256; ++a) scaledAlpha[a] = uint8_t(a * uint32_t(color.mAlpha) / 255);
-    for (int row = 0; row < area.srcRect.mHeight; ++row) {
-        const size_t s0 = area.SourceRow(row);
-        uint32_t* d = area.DestRow(row);
-        for (int col = 0; col < area.srcRect.mWidth; ++col) {
-            const uint32_t s = source[s0 + col];
-            const uint32_t sa = scaledAlpha[s >> 24];
-            if (sa == 0) continue;
-            const uint32_t dv = d[col];
-            const OverWeights o = gOverWeights[(sa << 8) | (dv >> 24)];
-            const uint32_t wt = o.w, keep = 256 - wt;
-            uint32_t mixed;
-            if constexpr (Grey) {
-                const uint32_t rb = ((((dv & 0x00FF00FF) * keep) >> 8) +
-                                     (((((s & 0x00FF00FF) * k) >> 8) & 0x00FF00FF) * wt >> 8)) &
-                                    0x00FF00FF;
-                const uint32_t g =
-                    ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * k * wt >> 16)) & 0xFF00;
-                mixed = rb | g;
-            } else {
-                const uint32_t b =
-                    ((((dv & 0xFF) * keep) >> 8) + ((s & 0xFF) * wt * cb >> 16)) & 0xFF;
-                const uint32_t g =
-                    ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * wt * cg >> 16)) & 0xFF00;
-                const uint32_t r =
-                    ((((dv & 0xFF0000) * keep) >> 8) + ((((s & 0xFF0000) * wt) >> 8) * cr >> 8)) &
-                    0xFF0000;
-                mixed = r | g | b;
-            }
-            d[col] = (uint32_t(o.na) << 24) | mixed;
+    const BlitSimd::TintArgs args{uint32_t(color.mAlpha), cr, cg, cb, Grey};
+    auto vector = [simd, &args](uint32_t* d, const uint32_t* s, int n) {
+        return simd ? simd->tint(d, s, n, args) : 0;
+    };
+    auto pixel = [&](uint32_t dv, uint32_t s) {
+        const uint32_t sa = scaledAlpha[s >> 24];
+        if (sa == 0) return dv;
+        const OverWeights o = gOverWeights[(sa << 8) | (dv >> 24)];
+        const uint32_t wt = o.w, keep = 256 - wt;
+        uint32_t mixed;
+        if constexpr (Grey) {
+            const uint32_t rb = ((((dv & 0x00FF00FF) * keep) >> 8) +
+                                 (((((s & 0x00FF00FF) * k) >> 8) & 0x00FF00FF) * wt >> 8)) &
+                                0x00FF00FF;
+            const uint32_t g =
+                ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * k * wt >> 16)) & 0xFF00;
+            mixed = rb | g;
+        } else {
+            const uint32_t b =
+                ((((dv & 0xFF) * keep) >> 8) + ((s & 0xFF) * wt * cb >> 16)) & 0xFF;
+            const uint32_t g =
+                ((((dv & 0xFF00) * keep) >> 8) + ((s & 0xFF00) * wt * cg >> 16)) & 0xFF00;
+            const uint32_t r =
+                ((((dv & 0xFF0000) * keep) >> 8) + ((((s & 0xFF0000) * wt) >> 8) * cr >> 8)) &
+                0xFF0000;
+            mixed = r | g | b;
         }
-    }
+        return (uint32_t(o.na) << 24) | mixed;
+    };
+    for (int row = 0; row < area.srcRect.mHeight; ++row)
+        DrawRow(source, area.SourceRow(row), area.DestRow(row), area.srcRect.mWidth, vector, pixel);
 }
 
 // Saturating add on the packed fields, destination alpha kept. Without a colour the factor
 // step is left out; without translucent source pixels the alpha step is left out.
 template <bool White, bool Translucent, typename Src>
-void AddBlit(const Src& source, const BlitArea& area, uint32_t fr, uint32_t fg, uint32_t fb) {
+void AddBlit(const Src& source, const BlitArea& area, uint32_t fr, uint32_t fg, uint32_t fb,
+             const BlitSimd::Kernels* simd) {
     const auto& sat = gAddClampTable;
-    for (int row = 0; row < area.srcRect.mHeight; ++row) {
-        const size_t s0 = area.SourceRow(row);
-        uint32_t* d = area.DestRow(row);
-        for (int col = 0; col < area.srcRect.mWidth; ++col) {
-            const uint32_t s = source[s0 + col], dv = d[col];
-            uint32_t r = s & 0xFF0000, g = s & 0xFF00, b = s & 0xFF;
-            if constexpr (!White) {
-                r = (r * fr) >> 8;
-                g = (g * fg) >> 8;
-                b = (b * fb) >> 8;
-            }
-            if constexpr (Translucent) {
-                const uint32_t sa = s >> 24;
-                r = (r * sa) >> 8;
-                g = (g * sa) >> 8;
-                b = (b * sa) >> 8;
-            }
-            d[col] = (dv & 0xFF000000) | (uint32_t(sat[((dv & 0xFF0000) + r) >> 16]) << 16) |
-                     (uint32_t(sat[((dv & 0xFF00) + g) >> 8]) << 8) | sat[(dv & 0xFF) + b];
+    const BlitSimd::AddArgs args{fr, fg, fb, White, Translucent};
+    auto vector = [simd, &args](uint32_t* d, const uint32_t* s, int n) {
+        return simd ? simd->add(d, s, n, args) : 0;
+    };
+    auto pixel = [&](uint32_t dv, uint32_t s) {
+        uint32_t r = s & 0xFF0000, g = s & 0xFF00, b = s & 0xFF;
+        if constexpr (!White) {
+            r = (r * fr) >> 8;
+            g = (g * fg) >> 8;
+            b = (b * fb) >> 8;
         }
-    }
+        if constexpr (Translucent) {
+            const uint32_t sa = s >> 24;
+            r = (r * sa) >> 8;
+            g = (g * sa) >> 8;
+            b = (b * sa) >> 8;
+        }
+        return (dv & 0xFF000000) | (uint32_t(sat[((dv & 0xFF0000) + r) >> 16]) << 16) |
+               (uint32_t(sat[((dv & 0xFF00) + g) >> 8]) << 8) | sat[(dv & 0xFF) + b];
+    };
+    for (int row = 0; row < area.srcRect.mHeight; ++row)
+        DrawRow(source, area.SourceRow(row), area.DestRow(row), area.srcRect.mWidth, vector, pixel);
 }
 
 }  // namespace
@@ -375,15 +384,16 @@ void MemoryImage::NormalBlit(MemoryImage& src, int x, int y, const Rect& srcRect
     if (!pixels) return;
     const BlitArea area{pixels, mWidth, src.mWidth, srcRect, x, y};
     const bool grey = color.mRed == color.mGreen && color.mGreen == color.mBlue;
+    const BlitSimd::Kernels* simd = BlitSimd::Active();
     const bool drawn = WithSourcePixels(src, [&](const auto& source) {
         if (runs)
-            RunBlit(source, runs, area);
+            RunBlit(source, runs, area, simd);
         else if (white)
-            WhiteBlit(source, area);
+            WhiteBlit(source, area, simd);
         else if (grey)
-            TintBlit<true>(source, area, color);
+            TintBlit<true>(source, area, color, simd);
         else
-            TintBlit<false>(source, area, color);
+            TintBlit<false>(source, area, color, simd);
     });
     if (drawn) MarkPixelsChanged();
 }
@@ -399,15 +409,16 @@ void MemoryImage::AdditiveBlit(MemoryImage& src, int x, int y, const Rect& srcRe
     const uint32_t ca = uint32_t(color.mAlpha);
     const uint32_t fr = uint32_t(color.mRed) * ca / 255, fg = uint32_t(color.mGreen) * ca / 255,
                    fb = uint32_t(color.mBlue) * ca / 255;
+    const BlitSimd::Kernels* simd = BlitSimd::Active();
     const bool drawn = WithSourcePixels(src, [&](const auto& source) {
         if (white && translucent)
-            AddBlit<true, true>(source, area, fr, fg, fb);
+            AddBlit<true, true>(source, area, fr, fg, fb, simd);
         else if (white)
-            AddBlit<true, false>(source, area, fr, fg, fb);
+            AddBlit<true, false>(source, area, fr, fg, fb, simd);
         else if (translucent)
-            AddBlit<false, true>(source, area, fr, fg, fb);
+            AddBlit<false, true>(source, area, fr, fg, fb, simd);
         else
-            AddBlit<false, false>(source, area, fr, fg, fb);
+            AddBlit<false, false>(source, area, fr, fg, fb, simd);
     });
     if (drawn) MarkPixelsChanged();
 }

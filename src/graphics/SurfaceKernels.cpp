@@ -1,5 +1,7 @@
 #include "graphics/SurfaceKernels.h"
 
+#include "graphics/BlitSimd.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -332,13 +334,16 @@ void CopyNativeT(const plat::LockedPixels& s, const BlitArea& a, const NativeSou
     }
 }
 
-// Walks the runs of every row; drawRun(dest, sourceIndex, count, firstNative) draws one
-// run that is not skipped, skip(firstNative) says whether a run is passed over.
-template <typename T, typename Skip, typename Pixel>
+// Walks the runs of every row; skip(firstNative) says whether a run is passed over, and
+// every pixel of the others becomes pixel(dest, native, firstNative). Left to right from a
+// source of native words per pixel, vector(dest, native, count, firstNative) may draw the
+// leading pixels of a run first and returns how many it drew.
+template <typename T, typename Skip, typename Pixel, typename Vector>
 void WalkRuns(const plat::LockedPixels& s, const BlitArea& a, const NativeSource& src, bool mirrored, Skip skip,
-              Pixel pixel)
+              Pixel pixel, Vector vector)
 {
     const int step = mirrored ? -1 : 1;
+    const bool vectors = !mirrored && !src.indices;
     for (int row = 0; row < a.height; ++row) {
         T* d = RowPtr<T>(s, a.destY + row) + (mirrored ? a.destX + a.width - 1 : a.destX);
         int index = (a.srcY + row) * src.stride + a.srcX;
@@ -347,14 +352,38 @@ void WalkRuns(const plat::LockedPixels& s, const BlitArea& a, const NativeSource
             const int run = std::min<int>(src.runs[index], remaining);
             const uint32_t first = src.At(index);
             if (!skip(first)) {
-                T* p = d;
-                for (int j = 0; j < run; ++j, p += step) *p = T(pixel(*p, src.At(index + j), first));
+                const int done = vectors ? vector(d, src.native + index, run, first) : 0;
+                T* p = d + done;
+                for (int j = done; j < run; ++j, p += step) *p = T(pixel(*p, src.At(index + j), first));
             }
             index += run;
             d += step * run;
             remaining -= run;
         }
     }
+}
+
+// The byte position (0, 1, 2) of each channel of a 32-bit format with one byte per channel,
+// red, green, blue; false for other formats.
+bool BytePositions(const plat::PixelFormat& f, int pos[3])
+{
+    if (f.bitCount != 32) return false;
+    const uint32_t m[3] = {f.redMask, f.greenMask, f.blueMask};
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t shift = MaskShift(m[i]);
+        if (m[i] != (0xFFu << shift) || shift > 16 || shift % 8 != 0) return false;
+        pos[i] = int(shift / 8);
+    }
+    return pos[0] != pos[1] && pos[1] != pos[2] && pos[0] != pos[2];
+}
+
+// Whether the display's channels describe the format's own masks, so that the saturation
+// tables are plain per-field minimums the vector kernels can stand in for.
+bool ChannelsMatch(const plat::PixelFormat& f, const Channels& ch)
+{
+    return ch.redShift == MaskShift(f.redMask) && ch.greenShift == MaskShift(f.greenMask) &&
+           ch.blueShift == MaskShift(f.blueMask) && ch.redBits == MaskBits(f.redMask) &&
+           ch.greenBits == MaskBits(f.greenMask) && ch.blueBits == MaskBits(f.blueMask);
 }
 
 template <typename T>
@@ -364,7 +393,22 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
     const Masks masks(s.format);
     const uint32_t spread = SpreadMask(s.format);
     auto skip = [](uint32_t first) { return (first >> 24) == 0; };
+    const BlitSimd::Kernels* simd = BlitSimd::Active();
     if (c.IsWhite()) {
+        auto vector = [&](T* d, const uint32_t* n, int count, uint32_t first) -> int {
+            if (!simd) return 0;
+            if constexpr (sizeof(T) == 4) {
+                if ((first >> 24) == 255) {
+                    std::copy_n(n, count, d);
+                    return count;
+                }
+                return simd->nativeBlend32(d, n, count);
+            } else {
+                if (!spread) return 0;
+                if ((first >> 24) == 255) return simd->nativeCopy16(d, n, count);
+                return simd->nativeBlend16(d, n, count, spread == kSpread565);
+            }
+        };
         WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t first) -> uint32_t {
             if ((first >> 24) == 255) return n;
             const uint32_t ia = 256 - (n >> 24);
@@ -379,7 +423,7 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
                 for (uint32_t m : masks.m) v += (((d & m) * ia) >> 8) & m;
                 return v;
             }
-        });
+        }, vector);
         return;
     }
     const uint32_t ca = c.alpha;
@@ -387,6 +431,22 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
     const bool grey = kc[0] == kc[1] && kc[1] == kc[2];
     const uint32_t k = kc[0];
     auto opaqueRun = [ca](uint32_t first) { return (first >> 24) == 255 && ca == 255; };
+    // 32-bit surfaces: the grey form for any masks, the per-channel form for byte fields;
+    // 16-bit: the 5-6-5 and 5-5-5 layouts.
+    int pos[3] = {2, 1, 0};
+    BlitSimd::NativeTintArgs tint{{k, k, k}, ca, false, grey};
+    const bool tintVector = sizeof(T) == 4 ? grey || BytePositions(s.format, pos) : spread != 0;
+    if (tintVector && !grey)
+        for (int i = 0; i < 3; ++i) tint.factor[pos[i]] = kc[i];
+    auto vector = [&](T* d, const uint32_t* n, int count, uint32_t first) -> int {
+        if (!simd || !tintVector) return 0;
+        BlitSimd::NativeTintArgs run = tint;
+        run.opaque = opaqueRun(first);
+        if constexpr (sizeof(T) == 4)
+            return simd->nativeTint32(d, n, count, run);
+        else
+            return simd->nativeTint16(d, n, count, run, spread == kSpread565);
+    };
     if (grey && (sizeof(T) == 4 || spread)) {
         WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t first) -> uint32_t {
             if constexpr (sizeof(T) == 4) {
@@ -407,7 +467,7 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
                 }
                 return Fold(v);
             }
-        });
+        }, vector);
         return;
     }
     WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t first) -> uint32_t {
@@ -422,7 +482,7 @@ void BlendAlphaRunsT(const plat::LockedPixels& s, const BlitArea& a, const Nativ
             }
         }
         return v;
-    });
+    }, vector);
 }
 
 template <typename T>
@@ -433,7 +493,23 @@ void BlendAdditiveRunsT(const plat::LockedPixels& s, const BlitArea& a, const Na
     const uint32_t shift[3] = {ch.redShift, ch.greenShift, ch.blueShift};
     const uint32_t* clamp[3] = {ch.redClamp, ch.greenClamp, ch.blueClamp};
     auto skip = [](uint32_t first) { return (first & 0x00FFFFFF) == 0; };
-    if (c.IsWhite()) {
+    const bool white = c.IsWhite();
+    const uint32_t kc[3] = {c.red * c.alpha / 255, c.green * c.alpha / 255, c.blue * c.alpha / 255};
+    // Factors from the lowest field up: byte positions at 32 bits, blue, green, red at 16.
+    int pos[3] = {2, 1, 0};
+    const BlitSimd::Kernels* simd = ChannelsMatch(s.format, ch) ? BlitSimd::Active() : nullptr;
+    const uint32_t spread = SpreadMask(s.format);
+    if (sizeof(T) == 4 ? !BytePositions(s.format, pos) : !spread) simd = nullptr;
+    uint32_t factor[3] = {};
+    for (int i = 0; i < 3; ++i) factor[pos[i]] = kc[i];
+    auto vector = [&](T* d, const uint32_t* n, int count, uint32_t) -> int {
+        if (!simd) return 0;
+        if constexpr (sizeof(T) == 4)
+            return simd->nativeAdd32(d, n, count, white ? nullptr : factor);
+        else
+            return simd->nativeAdd16(d, n, count, white ? nullptr : factor, spread == kSpread565);
+    };
+    if (white) {
         WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t) {
             uint32_t v = 0;
             for (int i = 0; i < 3; ++i) {
@@ -441,10 +517,9 @@ void BlendAdditiveRunsT(const plat::LockedPixels& s, const BlitArea& a, const Na
                 v |= clamp[i][((d & m) + (n & m)) >> shift[i]] << shift[i];
             }
             return v;
-        });
+        }, vector);
         return;
     }
-    const uint32_t kc[3] = {c.red * c.alpha / 255, c.green * c.alpha / 255, c.blue * c.alpha / 255};
     WalkRuns<T>(s, a, src, mirrored, skip, [&](uint32_t d, uint32_t n, uint32_t) {
         uint32_t v = 0;
         for (int i = 0; i < 3; ++i) {
@@ -452,7 +527,7 @@ void BlendAdditiveRunsT(const plat::LockedPixels& s, const BlitArea& a, const Na
             v |= clamp[i][((d & m) >> shift[i]) + ((((n & m) >> shift[i]) * kc[i]) >> 8)] << shift[i];
         }
         return v;
-    });
+    }, vector);
 }
 
 template <typename T>
