@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphics/Color.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/DisplayHost.h"
 #include "graphics/MemoryImage.h"
@@ -240,6 +241,7 @@ void D3DInterface::Cleanup()
         images.swap(mTextureImages);
     }
     for (MemoryImage* image : images) {
+        image->KeepPixelsFromTexture();
         delete image->mTextureSet;
         image->mTextureSet = nullptr;
     }
@@ -248,18 +250,40 @@ void D3DInterface::Cleanup()
 
 // ---- Texture sets ----
 
+namespace {
+
+// A texture of every pixel at full precision, for an image that is kept nowhere else (a
+// surface copy goes its own way).
+bool TextureKeepsPixelsExactly(const MemoryImage* image)
+{
+    const int format = image->mTextureSet->mFormat;
+    if (format != kTextureA8R8G8B8 && format != kTexturePalette8) return false;
+    const auto* surfaceImage = dynamic_cast<const DDImage*>(image);
+    return !surfaceImage || (!surfaceImage->mSurface && !surfaceImage->mSurfaceWanted);
+}
+
+}  // namespace
+
 bool D3DInterface::EnsureImageTexture(MemoryImage* image)
 {
     bool created = false;
     if (!image->mTextureSet) {
         image->mTextureSet = new TextureSet(*this);
-        created = image->mDropPixelsWanted;
+        created = true;
         std::unique_ptr<CriticalLockGuard> guard;
         if (mDisplay) guard = std::make_unique<CriticalLockGuard>(mDisplay->GetLock());
         mTextureImages.insert(image);
     }
     image->mTextureSet->Refresh(image, *this);
-    if (created) image->DropPixels();
+    if (!created) return image->mTextureSet->mFormat != kTextureNone;
+    if (image->mDropPixelsWanted) {
+        image->DropPixels();
+    } else if (TextureKeepsPixelsExactly(image)) {
+        // The texture gives the pixels back when they are asked for: the image need not
+        // keep its own copy as well. Dropped for now only; a new texture decides again.
+        image->DropPixels();
+        image->mDropPixelsWanted = false;
+    }
     return image->mTextureSet->mFormat != kTextureNone;
 }
 

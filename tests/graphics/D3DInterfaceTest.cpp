@@ -8,6 +8,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Matrix3.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryImageHost.h"
 #include "graphics/TextureSet.h"
 #include "graphics/TriVertex.h"
 #include "graphics/VertexList.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Lumo;
@@ -362,6 +364,65 @@ TEST(TextureSet, ImagesAndTheRouteMayGoInEitherOrder)
         EXPECT_EQ(r.d3d.TextureImageCount(), 1u);
     }  // the route's teardown frees the texture it still holds
     EXPECT_EQ(outlives->mTextureSet, nullptr);
+}
+
+// A 3-D host whose images read their pixels back from the route's textures.
+class RouteHost : public MemoryImageHost {
+public:
+    explicit RouteHost(D3DInterface& d3d) : mD3D(d3d) {}
+    void AddMemoryImage(MemoryImage*) override {}
+    void ForgetMemoryImage(MemoryImage* image) override { mD3D.RemoveMemoryImage(image); }
+    bool Is3DAccelerated() override { return true; }
+    NativeDisplay* GetNativeDisplay() override { return nullptr; }
+    void RemoveImage3DData(MemoryImage* image) override { mD3D.RemoveMemoryImage(image); }
+    bool ReadTexturePixels(MemoryImage* image) override { return mD3D.ReadBackPixels(image); }
+
+private:
+    D3DInterface& mD3D;
+};
+
+TEST(TextureSet, AnExactTextureReplacesThePixelsUntilTheyAreAskedFor)
+{
+    Route r;
+    RouteHost host(r.d3d);
+    const auto hosted = [&](int width, int height, uint32_t (*pixel)(int)) {
+        auto image = std::make_unique<MemoryImage>(&host);
+        std::vector<uint32_t> pixels(size_t(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixel(int(i));
+        image->SetPixels(pixels.data(), width, height, true);
+        return std::pair{std::move(image), pixels};
+    };
+    // Translucent: a 32-bit texture, exact. Many colours, so no palette either.
+    auto [sprite, spritePixels] = hosted(70, 50, [](int i) { return uint32_t(i % 200 + 20) << 24 | uint32_t(i * 977); });
+    ASSERT_TRUE(r.d3d.EnsureImageTexture(sprite.get()));
+    EXPECT_EQ(sprite->mTextureSet->mFormat, kTextureA8R8G8B8);
+    EXPECT_EQ(sprite->mPixels, nullptr);
+    EXPECT_FALSE(sprite->mDropPixelsWanted);  // dropped for this texture only
+    EXPECT_TRUE(std::equal(spritePixels.begin(), spritePixels.end(), sprite->GetPixels()));
+    // Drawn into after that: the texture follows the change and the pixels stay.
+    sprite->GetPixels()[5] = 0x11223344;
+    sprite->MarkPixelsChanged();
+    ASSERT_TRUE(r.d3d.EnsureImageTexture(sprite.get()));
+    ASSERT_NE(sprite->mPixels, nullptr);
+    EXPECT_EQ(sprite->mTextureSet->mPieces[0].texture->ArgbAt(5, 0), 0x11223344u);
+
+    // Opaque: a 16-bit texture loses precision, so the image keeps its pixels.
+    auto [backdrop, backdropPixels] = hosted(40, 30, [](int i) { return 0xFF000000u | uint32_t(i * 40503); });
+    ASSERT_TRUE(r.d3d.EnsureImageTexture(backdrop.get()));
+    EXPECT_EQ(backdrop->mTextureSet->mFormat, kTextureR5G6B5);
+    EXPECT_NE(backdrop->mPixels, nullptr);
+
+    // The route going away (a display reset) hands the only copy back first.
+    auto [glyphs, glyphPixels] = hosted(64, 64, [](int i) { return uint32_t(i & 255) << 24 | 0xFFFFFFu; });
+    ASSERT_TRUE(r.d3d.EnsureImageTexture(glyphs.get()));
+    ASSERT_EQ(glyphs->mPixels, nullptr);
+    glyphs->ReleaseTexture();
+    EXPECT_EQ(glyphs->mTextureSet, nullptr);
+    EXPECT_TRUE(std::equal(glyphPixels.begin(), glyphPixels.end(), glyphs->GetPixels()));
+    ASSERT_TRUE(r.d3d.EnsureImageTexture(glyphs.get()));
+    ASSERT_EQ(glyphs->mPixels, nullptr);
+    r.d3d.Cleanup();
+    EXPECT_TRUE(std::equal(glyphPixels.begin(), glyphPixels.end(), glyphs->GetPixels()));
 }
 
 TEST(D3DInterface, ImagesAreDrawnPieceByPiece)
