@@ -4,7 +4,8 @@
 //   native_mb    display-format copies runs_mb     run tables
 //   surface_mb   surface copies        texture_mb   texture texels the 3-D route keeps
 //   sound_mb     decoded sounds
-// and the process's resident memory then (resident_mb) and at its most (peak_resident_mb).
+// and the process's resident memory then (resident_mb) and at its most (peak_resident_mb);
+// the same again with play_ in front once a quick game's harbour has been drawn a while.
 #include <benchmark/benchmark.h>
 
 #include "GameFolder.h"
@@ -57,6 +58,17 @@ public:
     }
 };
 
+void Report(benchmark::State& state, const std::string& prefix, const Census& c)
+{
+    constexpr double kMb = 1024.0 * 1024.0;
+    for (auto [name, bytes] : {std::pair{"bits_mb", c.bits}, {"palette_mb", c.palette}, {"native_mb", c.native},
+                               {"runs_mb", c.runs}, {"surface_mb", c.surface}, {"texture_mb", c.texture},
+                               {"sound_mb", c.sound}})
+        state.counters[prefix + name] = bytes / kMb;
+    state.counters[prefix + "resident_mb"] = StatusMegabytes("self", "VmRSS");
+    state.counters[prefix + "peak_resident_mb"] = StatusMegabytes("self", "VmHWM");
+}
+
 void BM_LoadedMemory(benchmark::State& state)
 {
     const GameFolder folder("memory");
@@ -79,17 +91,18 @@ void BM_LoadedMemory(benchmark::State& state)
             app.Shutdown();
             break;
         }
-        const Census c = app.Count();
-        constexpr double kMb = 1024.0 * 1024.0;
-        state.counters["bits_mb"] = c.bits / kMb;
-        state.counters["palette_mb"] = c.palette / kMb;
-        state.counters["native_mb"] = c.native / kMb;
-        state.counters["runs_mb"] = c.runs / kMb;
-        state.counters["surface_mb"] = c.surface / kMb;
-        state.counters["texture_mb"] = c.texture / kMb;
-        state.counters["sound_mb"] = c.sound / kMb;
-        state.counters["resident_mb"] = StatusMegabytes("self", "VmRSS");
-        state.counters["peak_resident_mb"] = StatusMegabytes("self", "VmHWM");
+        Report(state, "", app.Count());
+        // A quick game's harbour, drawn for two seconds: its groups load and its images
+        // get their textures.
+        app.mQuickGame = true;
+        app.StartGame(0);
+        for (int i = 0; i < 200; ++i) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            app.DrawFrame();
+            app.FlushDeferredDeletes();
+        }
+        Report(state, "play_", app.Count());
         app.Shutdown();
     }
 }

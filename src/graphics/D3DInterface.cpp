@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "graphics/Color.h"
-#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/DisplayHost.h"
 #include "graphics/MemoryImage.h"
@@ -250,40 +249,18 @@ void D3DInterface::Cleanup()
 
 // ---- Texture sets ----
 
-namespace {
-
-// A texture of every pixel at full precision, for an image that is kept nowhere else (a
-// surface copy goes its own way).
-bool TextureKeepsPixelsExactly(const MemoryImage* image)
-{
-    const int format = image->mTextureSet->mFormat;
-    if (format != kTextureA8R8G8B8 && format != kTexturePalette8) return false;
-    const auto* surfaceImage = dynamic_cast<const DDImage*>(image);
-    return !surfaceImage || (!surfaceImage->mSurface && !surfaceImage->mSurfaceWanted);
-}
-
-}  // namespace
-
 bool D3DInterface::EnsureImageTexture(MemoryImage* image)
 {
     bool created = false;
     if (!image->mTextureSet) {
         image->mTextureSet = new TextureSet(*this);
-        created = true;
+        created = image->mDropPixelsWanted;
         std::unique_ptr<CriticalLockGuard> guard;
         if (mDisplay) guard = std::make_unique<CriticalLockGuard>(mDisplay->GetLock());
         mTextureImages.insert(image);
     }
     image->mTextureSet->Refresh(image, *this);
-    if (!created) return image->mTextureSet->mFormat != kTextureNone;
-    if (image->mDropPixelsWanted) {
-        image->DropPixels();
-    } else if (TextureKeepsPixelsExactly(image)) {
-        // The texture gives the pixels back when they are asked for: the image need not
-        // keep its own copy as well. Dropped for now only; a new texture decides again.
-        image->DropPixels();
-        image->mDropPixelsWanted = false;
-    }
+    if (created) image->DropPixels();
     return image->mTextureSet->mFormat != kTextureNone;
 }
 

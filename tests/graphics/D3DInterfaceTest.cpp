@@ -381,48 +381,29 @@ private:
     D3DInterface& mD3D;
 };
 
-TEST(TextureSet, AnExactTextureReplacesThePixelsUntilTheyAreAskedFor)
+TEST(TextureSet, PixelsKeptOnlyByTheTextureComeBackBeforeItGoes)
 {
     Route r;
     RouteHost host(r.d3d);
-    const auto hosted = [&](int width, int height, uint32_t (*pixel)(int)) {
-        auto image = std::make_unique<MemoryImage>(&host);
-        std::vector<uint32_t> pixels(size_t(width) * height);
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = pixel(int(i));
-        image->SetPixels(pixels.data(), width, height, true);
-        return std::pair{std::move(image), pixels};
+    std::vector<uint32_t> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 7 & 255) << 24 | (uint32_t(i * 977) & 0xFFFFFF);
+    MemoryImage glyphs(&host);
+    glyphs.SetPixels(pixels.data(), 64, 64, true);
+    glyphs.mDropPixelsWanted = true;  // as a resource that keeps no bits asks
+    const auto drawnOnce = [&] {
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(&glyphs));
+        ASSERT_EQ(glyphs.mTextureSet->mFormat, kTextureA8R8G8B8);
+        ASSERT_EQ(glyphs.mPixels, nullptr);
     };
-    // Translucent: a 32-bit texture, exact. Many colours, so no palette either.
-    auto [sprite, spritePixels] = hosted(70, 50, [](int i) { return uint32_t(i % 200 + 20) << 24 | uint32_t(i * 977); });
-    ASSERT_TRUE(r.d3d.EnsureImageTexture(sprite.get()));
-    EXPECT_EQ(sprite->mTextureSet->mFormat, kTextureA8R8G8B8);
-    EXPECT_EQ(sprite->mPixels, nullptr);
-    EXPECT_FALSE(sprite->mDropPixelsWanted);  // dropped for this texture only
-    EXPECT_TRUE(std::equal(spritePixels.begin(), spritePixels.end(), sprite->GetPixels()));
-    // Drawn into after that: the texture follows the change and the pixels stay.
-    sprite->GetPixels()[5] = 0x11223344;
-    sprite->MarkPixelsChanged();
-    ASSERT_TRUE(r.d3d.EnsureImageTexture(sprite.get()));
-    ASSERT_NE(sprite->mPixels, nullptr);
-    EXPECT_EQ(sprite->mTextureSet->mPieces[0].texture->ArgbAt(5, 0), 0x11223344u);
-
-    // Opaque: a 16-bit texture loses precision, so the image keeps its pixels.
-    auto [backdrop, backdropPixels] = hosted(40, 30, [](int i) { return 0xFF000000u | uint32_t(i * 40503); });
-    ASSERT_TRUE(r.d3d.EnsureImageTexture(backdrop.get()));
-    EXPECT_EQ(backdrop->mTextureSet->mFormat, kTextureR5G6B5);
-    EXPECT_NE(backdrop->mPixels, nullptr);
-
-    // The route going away (a display reset) hands the only copy back first.
-    auto [glyphs, glyphPixels] = hosted(64, 64, [](int i) { return uint32_t(i & 255) << 24 | 0xFFFFFFu; });
-    ASSERT_TRUE(r.d3d.EnsureImageTexture(glyphs.get()));
-    ASSERT_EQ(glyphs->mPixels, nullptr);
-    glyphs->ReleaseTexture();
-    EXPECT_EQ(glyphs->mTextureSet, nullptr);
-    EXPECT_TRUE(std::equal(glyphPixels.begin(), glyphPixels.end(), glyphs->GetPixels()));
-    ASSERT_TRUE(r.d3d.EnsureImageTexture(glyphs.get()));
-    ASSERT_EQ(glyphs->mPixels, nullptr);
+    // The texture released on its own, and the whole route cleaned up (a display reset).
+    drawnOnce();
+    glyphs.ReleaseTexture();
+    EXPECT_EQ(glyphs.mTextureSet, nullptr);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
+    drawnOnce();
     r.d3d.Cleanup();
-    EXPECT_TRUE(std::equal(glyphPixels.begin(), glyphPixels.end(), glyphs->GetPixels()));
+    EXPECT_EQ(glyphs.mTextureSet, nullptr);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
 }
 
 TEST(D3DInterface, ImagesAreDrawnPieceByPiece)
