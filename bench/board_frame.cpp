@@ -1,8 +1,8 @@
 // A busy frame of the battle board, headless on the stand-in content, through the 3-D route
-// (argument 1) and the software route (argument 0, the "Is3D" setting off): the harbour of a
-// quick game in play with twenty ships, torpedoes, effects of every kind and the pause text,
-// drawn and presented once per iteration. The frame is finished inside the timed loop (a
-// pixel is read back), so the figure is work done, not work queued. CPU is the main
+// (argument 1) and the software route (argument 0, 3-D switched off on the display): the
+// harbour of a quick game in play with twenty ships, torpedoes, effects of every kind and the
+// pause text, drawn and presented once per iteration. The frame is finished inside the timed
+// loop (a pixel is read back), so the figure is work done, not work queued. CPU is the main
 // thread's; the 3-D route's rasterizer threads show in the wall time only.
 #include <benchmark/benchmark.h>
 
@@ -91,8 +91,8 @@ void BM_BoardFrame(benchmark::State& state)
         BenchGame app;
         app.mIsWindowed = true;
         const bool route3D = state.range(0) == 1;
-        app.WriteRegBool("Is3D", route3D);
         app.Init();
+        app.GetDisplay()->Set3DEnabled(route3D);
         app.StartLoadingThread();
         const auto step = [&](bool draw) {
             clock.AdvanceMs(10);
