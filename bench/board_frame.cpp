@@ -1,13 +1,17 @@
-// A busy frame of the battle board through the 3-D route, headless on the stand-in content:
-// the harbour of a quick game in play with twenty ships, torpedoes, effects of every kind and
-// the pause text, drawn and presented once per iteration. The frame is finished inside the
-// timed loop (its pixels are read back), so the figure is work done, not work queued.
+// A busy frame of the battle board, headless on the stand-in content, through the 3-D route
+// (argument 1) and the software route (argument 0, 3-D switched off on the display): the
+// harbour of a quick game in play with twenty ships, torpedoes, effects of every kind and the
+// pause text, drawn and presented once per iteration. The frame is finished inside the timed
+// loop (a pixel is read back), so the figure is work done, not work queued. CPU is the main
+// thread's; the 3-D route's rasterizer threads show in the wall time only.
 #include <benchmark/benchmark.h>
+
+#include "GameFolder.h"
+#include "Minimum.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +35,6 @@ using namespace Lumo;
 
 namespace {
 
-namespace fs = std::filesystem;
 
 class BenchGame : public GameApp {
 public:
@@ -81,19 +84,15 @@ void Populate(Board* board)
 
 void BM_BoardFrame(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const fs::path home = fs::temp_directory_path() / ("torvanel-bench-board-" + std::to_string(getpid()));
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    const fs::path previous = fs::current_path();
-    fs::current_path(TORVANEL_GAME_DIR);
+    const GameFolder folder("board");
     {
         plat::VirtualClock clock(100000);
         clock.Install();
         BenchGame app;
         app.mIsWindowed = true;
+        const bool route3D = state.range(0) == 1;
         app.Init();
+        app.GetDisplay()->Set3DEnabled(route3D);
         app.StartLoadingThread();
         const auto step = [&](bool draw) {
             clock.AdvanceMs(10);
@@ -109,26 +108,23 @@ void BM_BoardFrame(benchmark::State& state)
         for (int i = 0; i < 20 && board && board->mLevelNotStarted; ++i) step(true);
         if (!board || board->mLevelNotStarted) {
             state.SkipWithError("the board did not start");
+        } else if (app.GetDisplay()->Is3DEnabled() != route3D) {
+            state.SkipWithError("the display took the other route");
         } else {
             board->OnButtonReleased(17);
             step(true);
             Populate(board);
             board->SetGameplayAndAnimationsArePaused(true);  // the picture stays put and shows the pause text
-            std::vector<uint32_t> shown;
-            int w = 0, h = 0;
             for (auto _ : state) {
                 board->MarkDirty();
                 app.DrawFrame();
-                benchmark::DoNotOptimize(app.GetDisplay()->ReadPresented(shown, w, h));
+                benchmark::DoNotOptimize(app.GetDisplay()->FinishPresented());
             }
             state.SetItemsProcessed(state.iterations());
         }
         app.Shutdown();
     }
-    fs::current_path(previous);
-    std::error_code ignored;
-    fs::remove_all(home, ignored);
 }
-BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_BoardFrame)->ArgName("route3D")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(200)->ComputeStatistics("min", Minimum);
 
 }  // namespace

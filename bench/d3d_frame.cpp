@@ -1,8 +1,11 @@
 // A board-like frame through the 3-D route and presented: sky, eight translucent water
 // strips, twenty sprites (five of them turned) and eighty text glyphs drawn from a glyph
-// sheet, on a 1280 x 720 display (argument 1); and the present alone (argument 0), which
-// reads the render target back. Headless runs draw on Mesa through SDL's offscreen driver.
+// sheet, on a 1280 x 720 display (argument 1); and the present alone (argument 0). Each frame
+// is finished inside the timed loop (a pixel read back), so the figure is work done, not work
+// queued. Headless runs draw on Mesa through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
+
+#include "Minimum.h"
 
 #include <cstdlib>
 #include <memory>
@@ -81,6 +84,7 @@ void BM_BoardFrame3D(benchmark::State& state)
         for (auto _ : state) {
             if (state.range(0) == 0) {
                 benchmark::DoNotOptimize(display.Redraw(nullptr));
+                benchmark::DoNotOptimize(display.FinishPresented());
                 continue;
             }
             screen->CopyImage(sky.get(), 0, 0, Rect(0, 0, 1280, 400), gColorWhite, 0);
@@ -99,6 +103,7 @@ void BM_BoardFrame3D(benchmark::State& state)
                 screen->CopyImage(glyphs.get(), 20 + (i % 40) * 16, 20 + (i / 40) * 20, Rect((i % 16) * 16, (i % 8) * 16, 16, 16),
                                   Color(255, 220, 120), 0);
             benchmark::DoNotOptimize(display.Redraw(nullptr));
+            benchmark::DoNotOptimize(display.FinishPresented());
         }
         state.SetItemsProcessed(state.iterations());
         sky.reset();
@@ -108,6 +113,6 @@ void BM_BoardFrame3D(benchmark::State& state)
         host.display = nullptr;
     }
 }
-BENCHMARK(BM_BoardFrame3D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardFrame3D)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Minimum);
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Minimum.h"
+
 #include <sys/stat.h>
 
 static void BM_Mix32VoicesAnd2Streams(benchmark::State& state)
@@ -53,4 +55,4 @@ static void BM_Mix32VoicesAnd2Streams(benchmark::State& state)
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_Mix32VoicesAnd2Streams)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mix32VoicesAnd2Streams)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Minimum);

@@ -2,6 +2,8 @@
 // archive, through the resource manager into surface images: images per second.
 #include <benchmark/benchmark.h>
 
+#include "Minimum.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +94,6 @@ void BM_LoadGroupFromArchive(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kImages);
 }
-BENCHMARK(BM_LoadGroupFromArchive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadGroupFromArchive)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Minimum);
 
 }  // namespace

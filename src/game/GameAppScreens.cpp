@@ -109,6 +109,7 @@ void GameApp::ShowMenu()
     mTitleScreen = nullptr;
     mResourceManager->UnloadGroup("TitleScreen");
     PutUpMenu(true, false);
+    plat::DebugOutput("Menu shown\n");
 }
 
 void GameApp::StartGame(int choice)

@@ -240,6 +240,7 @@ void D3DInterface::Cleanup()
         images.swap(mTextureImages);
     }
     for (MemoryImage* image : images) {
+        image->KeepPixelsFromTexture();
         delete image->mTextureSet;
         image->mTextureSet = nullptr;
     }

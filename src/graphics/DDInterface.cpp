@@ -442,4 +442,10 @@ bool DDInterface::ReadPresented(std::vector<uint32_t>& pixels, int& width, int& 
     return mPresenter && mPresenter->ReadBack(pixels, width, height);
 }
 
+bool DDInterface::FinishPresented()
+{
+    CriticalLockGuard guard(mLock);
+    return mPresenter && mPresenter->Finish();
+}
+
 }  // namespace Lumo

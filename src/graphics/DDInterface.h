@@ -120,6 +120,8 @@ public:
     static void FitWindow(int maxWidth, int maxHeight);
     // The picture last presented, as the window shows it (0xAARRGGBB rows).
     bool ReadPresented(std::vector<uint32_t>& pixels, int& width, int& height);
+    // Waits until what was presented is drawn (benchmarks time work done, not work queued).
+    bool FinishPresented();
 
 private:
     plat::PixelFormat PrimaryFormat() const;

@@ -187,7 +187,12 @@ void MemoryImage::DeleteDerivedTables() {
 }
 
 void MemoryImage::ReleaseTexture() {
+    KeepPixelsFromTexture();
     if (mApp) mApp->RemoveImage3DData(this);
+}
+
+void MemoryImage::KeepPixelsFromTexture() {
+    if (mTextureSet && !mPixels && !mPaletteIndices) GetPixels();
 }
 
 void MemoryImage::DeleteExtraData() {

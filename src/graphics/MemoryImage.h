@@ -99,6 +99,8 @@ public:
     virtual void DropPixels();
     virtual void DeleteDerivedTables();
     virtual void ReleaseTexture();
+    // Before the texture goes: takes the pixels back when it holds the only copy.
+    void KeepPixelsFromTexture();
     virtual void DeleteExtraData();
     virtual void SettlePixels();
     virtual void MarkPixelsChanged();

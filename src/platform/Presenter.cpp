@@ -179,4 +179,14 @@ bool Presenter::ReadBack(std::vector<uint32_t>& pixels, int& width, int& height)
     return SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0;
 }
 
+bool Presenter::Finish()
+{
+    // Reading a pixel back waits for the drawing; what the pixel holds does not matter.
+    SDL_Renderer* r = Renderer(mRenderer);
+    if (SDL_GetRenderTarget(r) && SDL_SetRenderTarget(r, nullptr) != 0) return false;
+    const SDL_Rect one{0, 0, 1, 1};
+    uint32_t pixel = 0;
+    return SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) == 0;
+}
+
 }  // namespace plat

@@ -33,6 +33,9 @@ public:
     bool PresentTarget(Device3D& device, const Surface* overlay, const SurfaceRect& source, const SurfaceRect& dest);
     // The window's pixels as last presented, 0xAARRGGBB, row by row; false on failure.
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height);
+    // Waits until the renderer has drawn everything asked of it so far (a software
+    // rasterizer may still be drawing, or not have started, when a present returns).
+    bool Finish();
     // Direct3D stand-in devices on the same renderer.
     DeviceFactory3D& Devices() { return *mDevices; }
 

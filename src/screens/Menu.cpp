@@ -38,6 +38,8 @@ Menu::Menu(GameApp* app, bool, bool autoStart)
 {
     mMenuBox->SetName("MenuBox");
     mWelcomeBox->SetName("WelcomePlayerBox");
+    // The menu itself never moves: it is drawn again only when something over it changes.
+    mRedrawnWithAnyChange = true;
     if (mAutoStart) {
         for (AnimatedWidget* box : {static_cast<AnimatedWidget*>(mMenuBox), static_cast<AnimatedWidget*>(mWelcomeBox)}) {
             box->SetVisible(false);
@@ -139,7 +141,6 @@ void Menu::OnDetached(WidgetManager* manager)
 void Menu::Update()
 {
     Widget::Update();
-    MarkDirty();
     if (mNewCareerRequested) {
         mNewCareerRequested = false;
         mApp->mProfile->mRank = 0;

@@ -106,12 +106,6 @@ void MenuBox::SetDisabled(bool disabled)
         if (link) link->SetDisabled(disabled);
 }
 
-void MenuBox::Update()
-{
-    AnimatedWidget::Update();
-    if (mVisible) MarkDirty();
-}
-
 void MenuBox::Draw(Graphics* g)
 {
     if (!MenuIsShown() || !mVisible) return;

@@ -24,7 +24,6 @@ public:
     void Arrived() override;
     void SetVisible(bool visible) override;
     void SetDisabled(bool disabled) override;
-    void Update() override;
     void Draw(Graphics* g) override;
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;

@@ -7,9 +7,11 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DebugLog.h"
 #include "platform/RunningCopy.h"
 #include "platform/ScreenSaver.h"
 #include "platform/Window.h"
+#include "base/CommonUtils.h"
 #include "base/MersenneRand.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -339,6 +341,8 @@ bool LumoAppBase::DrawFrame()
     }
     mLastBlitTime = plat::TickMs();
     RequestRedraw();
+    if (mDrawCount == 1)
+        plat::DebugOutput(FormatString("First Frame Time: %d\r\n", int(plat::TickMs() - mLoadStartTick)));
     UpdateTimeAccumulator();
     const uint32_t end = plat::TickMs();
     mPresentTime = int(end - mLastBlitTime);

@@ -46,6 +46,9 @@ public:
     bool mIsDown = false;
     bool mIsOver = false;
     bool mHasTransparencies = false;  // does not cover its whole rectangle
+    // A backdrop: drawn again, with everything over it, whenever anything on screen is
+    // drawn, so a screen that changes nothing costs no drawing.
+    bool mRedrawnWithAnyChange = false;
     std::vector<Color> mColors;
     Insets mMouseInsets;
     bool mDoFinger = false;  // the hand cursor while the mouse is over it

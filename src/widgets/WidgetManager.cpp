@@ -365,6 +365,9 @@ bool WidgetManager::PaintDirtyWidgets() {
     int dirtyCount = 0;
     for (Widget* widget : mWidgets)
         if (widget->mDirty) ++dirtyCount;
+    if (dirtyCount > 0)
+        for (Widget* widget : mWidgets)
+            if (widget->mRedrawnWithAnyChange && widget->mVisible) MarkDirty(widget);
     mDeferredOverlays.clear();
     mMinDeferredOverlayPriority = kNoOverlay;
 

@@ -8,6 +8,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/Matrix3.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/MemoryImageHost.h"
 #include "graphics/TextureSet.h"
 #include "graphics/TriVertex.h"
 #include "graphics/VertexList.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace Lumo;
@@ -362,6 +364,46 @@ TEST(TextureSet, ImagesAndTheRouteMayGoInEitherOrder)
         EXPECT_EQ(r.d3d.TextureImageCount(), 1u);
     }  // the route's teardown frees the texture it still holds
     EXPECT_EQ(outlives->mTextureSet, nullptr);
+}
+
+// A 3-D host whose images read their pixels back from the route's textures.
+class RouteHost : public MemoryImageHost {
+public:
+    explicit RouteHost(D3DInterface& d3d) : mD3D(d3d) {}
+    void AddMemoryImage(MemoryImage*) override {}
+    void ForgetMemoryImage(MemoryImage* image) override { mD3D.RemoveMemoryImage(image); }
+    bool Is3DAccelerated() override { return true; }
+    NativeDisplay* GetNativeDisplay() override { return nullptr; }
+    void RemoveImage3DData(MemoryImage* image) override { mD3D.RemoveMemoryImage(image); }
+    bool ReadTexturePixels(MemoryImage* image) override { return mD3D.ReadBackPixels(image); }
+
+private:
+    D3DInterface& mD3D;
+};
+
+TEST(TextureSet, PixelsKeptOnlyByTheTextureComeBackBeforeItGoes)
+{
+    Route r;
+    RouteHost host(r.d3d);
+    std::vector<uint32_t> pixels(64 * 64);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 7 & 255) << 24 | (uint32_t(i * 977) & 0xFFFFFF);
+    MemoryImage glyphs(&host);
+    glyphs.SetPixels(pixels.data(), 64, 64, true);
+    glyphs.mDropPixelsWanted = true;  // as a resource that keeps no bits asks
+    const auto drawnOnce = [&] {
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(&glyphs));
+        ASSERT_EQ(glyphs.mTextureSet->mFormat, kTextureA8R8G8B8);
+        ASSERT_EQ(glyphs.mPixels, nullptr);
+    };
+    // The texture released on its own, and the whole route cleaned up (a display reset).
+    drawnOnce();
+    glyphs.ReleaseTexture();
+    EXPECT_EQ(glyphs.mTextureSet, nullptr);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
+    drawnOnce();
+    r.d3d.Cleanup();
+    EXPECT_EQ(glyphs.mTextureSet, nullptr);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
 }
 
 TEST(D3DInterface, ImagesAreDrawnPieceByPiece)

@@ -240,6 +240,31 @@ TEST_F(PaintTest, MarkDirtyEachUpdateRepaintsEveryUpdate) {
     EXPECT_EQ(a->draws, 4);
 }
 
+TEST_F(PaintTest, ABackdropIsRepaintedWithEverythingOverItOnlyWhenSomethingChanged) {
+    ProbeWidget* backdrop = Make("K", 0, 0, 1280, 720);
+    backdrop->mRedrawnWithAnyChange = true;
+    ProbeWidget* over = Make("O", 100, 100, 50, 50);
+    ProbeWidget* other = Make("P", 400, 100, 50, 50);
+    for (ProbeWidget* w : {backdrop, over, other}) manager.AddWidget(w);
+    EXPECT_TRUE(manager.PaintDirtyWidgets());
+    for (int i = 0; i < 3; ++i) {
+        manager.UpdateWidgets();
+        EXPECT_FALSE(manager.PaintDirtyWidgets());  // nothing changed: nothing drawn
+    }
+    other->MarkDirty();
+    EXPECT_TRUE(manager.PaintDirtyWidgets());
+    EXPECT_EQ(backdrop->draws, 2);
+    EXPECT_EQ(over->draws, 2);  // over the backdrop, so drawn again though unchanged
+    EXPECT_EQ(other->draws, 2);
+
+    backdrop->SetVisible(false);
+    manager.PaintDirtyWidgets();
+    other->MarkDirty();
+    manager.PaintDirtyWidgets();
+    EXPECT_EQ(backdrop->draws, 2);  // a hidden backdrop stays hidden
+    EXPECT_EQ(other->draws, 4);
+}
+
 TEST_F(PaintTest, DrawingIsTranslatedByTheLogicalOffsetAndClippedToTheScreen) {
     struct Filler : ProbeWidget {
         using ProbeWidget::ProbeWidget;
