@@ -27,6 +27,18 @@ bool BindEntries(ResourceManager* manager, std::span<const ResourceEntry> entrie
     return true;
 }
 
+void UnbindGroup(const std::string& group)
+{
+    for (const ResourceGroup& named : ResourceGroups()) {
+        if (!group.empty() && group != named.mName) continue;
+        for (const ResourceEntry& entry : named.mEntries) {
+            if (entry.mImage != nullptr) *entry.mImage = nullptr;
+            else if (entry.mSound != nullptr) *entry.mSound = 0;
+            else *entry.mFont = nullptr;
+        }
+    }
+}
+
 #define LUMO_GROUP(stem, name) \
     bool Bind##stem##Resources(ResourceManager* manager) { return BindEntries(manager, g##stem##Entries); }
 #include "catalogue/ResourceGroups.def"

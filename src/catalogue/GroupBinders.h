@@ -4,6 +4,7 @@
 // loads the group nor changes the manager's allow-missing-images switch.
 #pragma once
 #include <span>
+#include <string>
 
 #include "catalogue/ResourceIds.h"
 
@@ -20,5 +21,9 @@ using GroupBinder = bool (*)(ResourceManager* manager);
 // binding with false: the entries before it keep their new values, it and those after it
 // their old ones. Other exceptions pass to the caller.
 bool BindEntries(ResourceManager* manager, std::span<const ResourceEntry> entries);
+
+// Sets the globals of the named group back to their unbound values (null, sound 0), or of
+// every group for "": the manager's listener for unloaded groups.
+void UnbindGroup(const std::string& group);
 
 }  // namespace Lumo

@@ -172,6 +172,8 @@ void GameApp::Init()
     FitWindow();
     LumoAppBase::Init();
     if (mShutdown || !mInitDone) return;
+    // The catalogue's globals never outlive what they point at.
+    mResourceManager->SetGroupUnloadedListener(UnbindGroup);
 
     mProfile = std::make_unique<PlayerProfile>();
     if (mProfile->mLoaded) {

@@ -104,6 +104,8 @@ public:
     // holds or every ship is loaded) and the resume.
     void RequestShipLoadingPause();
     void ResumeShipLoading();
+    // Completed handshakes (a resume after the request), one per level loaded.
+    int ShipLoadHandshakes() const { return mShipLoadHandshakes; }
 
     static void InitLevelTable();
 
@@ -161,6 +163,8 @@ private:
     // A new menu, sized to the screen, in the widget tree, with the focus.
     void PutUpMenu(bool fadeIn, bool autoStart);
     void TakeDownMenu();
+
+    int mShipLoadHandshakes = 0;
 };
 
 extern GameApp* gGameApp;

@@ -102,6 +102,10 @@ void GameApp::RequestShipLoadingPause()
     plat::DebugOutput("Done. Loading ships paused.\n");
 }
 
-void GameApp::ResumeShipLoading() { mShipLoadPause = kShipLoadResume; }
+void GameApp::ResumeShipLoading()
+{
+    mShipLoadPause = kShipLoadResume;
+    ++mShipLoadHandshakes;
+}
 
 }  // namespace Lumo

@@ -41,6 +41,7 @@ ResourceManager::~ResourceManager() {
     DeleteMapRecords(mImageMap);
     DeleteMapRecords(mSoundMap);
     DeleteMapRecords(mFontMap);
+    if (mGroupUnloaded) mGroupUnloaded("");
 }
 
 void ResourceManager::DeleteMapRecords(ResMap& map) {

@@ -138,6 +138,10 @@ public:
     bool IsGroupLoaded(const std::string& group);
     // Releases the group's loaded resources, or every loaded resource for "".
     virtual void UnloadGroup(const std::string& group);
+    // Told the group after it was released ("" for everything, also when the manager goes),
+    // so that pointers kept into the group can be dropped.
+    using GroupUnloadedListener = void (*)(const std::string& group);
+    void SetGroupUnloadedListener(GroupUnloadedListener listener) { mGroupUnloaded = listener; }
 
     // Resources of the group, not counting those the program makes; "" counts every record.
     int CountGroupResources(const std::string& group);
@@ -199,6 +203,7 @@ protected:
     std::string mLoadPathPrefix;
     bool mAllowMissingProgramResources = false;
     CriticalLock mLock;
+    GroupUnloadedListener mGroupUnloaded = nullptr;
 
 private:
     // A new record of the kind with the common attributes read and filed; null on failure.

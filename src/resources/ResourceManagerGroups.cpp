@@ -80,6 +80,7 @@ void ResourceManager::UnloadGroup(const std::string& group) {
     UnloadGroupInMap(mSoundMap, group);
     UnloadGroupInMap(mFontMap, group);
     mLoadedGroups.erase(group);
+    if (mGroupUnloaded) mGroupUnloaded(group);
 }
 
 void ResourceManager::UnloadGroupInMap(ResMap& map, const std::string& group) {

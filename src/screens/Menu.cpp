@@ -1,5 +1,6 @@
 #include "screens/Menu.h"
 
+#include "board/Board.h"
 #include "board/Map.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
@@ -146,7 +147,9 @@ void Menu::Update()
         mApp->mProfile->mRank = 0;
         mApp->mProfile->Save();
         LaunchAction(kCareer);
-    } else if (mAutoStart && !mApp->mBoard) {
+    } else if (mAutoStart && !gCurrentBoard) {
+        // The board just left is deleted after this update; a new one made before that
+        // would lose the current-board mark to the old one's end and never be drawn.
         LaunchAction(kCareer);
         mAutoStart = false;
     }

@@ -547,6 +547,12 @@ TEST_F(GameAppRun, AnAutoStartMenuStartsTheNextMissionUnlessTheGameIsComplete)
         Menu* menu = app.mMenu;
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->mAutoStart);
+        // Nothing starts while the old board is still to be deleted.
+        app.GuardedUpdateTick();
+        EXPECT_EQ(app.mMenu, menu);
+        EXPECT_EQ(app.mBoard, nullptr);
+        EXPECT_EQ(app.FindDialog(15), nullptr);
+        app.FlushDeferredDeletes();
         app.GuardedUpdateTick();
         if (rank == kTopRank) {
             EXPECT_NE(app.FindDialog(15), nullptr);
