@@ -222,6 +222,12 @@ void EffectAnim::Update()
     mAlpha = std::clamp(mAlpha + mFadeIn, 0, 255);
 
     if (IsPopup(mType)) mY += mRiseStep;
+    // Smoke over a ship that has stopped for good (a big target stays put) loops on; once it
+    // has faded out it is gone, or the level's end would wait for it forever.
+    if (FollowsShip() && mAlpha == 0 && mAlphaStep > mFadeIn) {
+        mFinished = true;
+        return;
+    }
     if (mFrame == mLastFrame + mStep) {
         if (row.loop) mFrame = mFirstFrame;
         else mFinished = true;

@@ -313,6 +313,25 @@ TEST_F(EffectBoard, AttachedSmokeFollowsItsShipFadesInAndOutAndEndsWithIt)
     EXPECT_TRUE(board.mEffects.empty());
 }
 
+TEST_F(EffectBoard, SmokeOfAShipThatStaysStoppedEndsOnceFadedOut)
+{
+    // A big target never moves: its smoke fades from the start and must not loop on unseen.
+    Ship* ship = AddShip(3, 400.0f, 2, 0.0f);
+    board.AddAttachedEffect(8, 10, 5, 3, true, ship, false);
+    EffectAnim& e = Only();
+    board.UpdateEffects();
+    EXPECT_EQ(e.mAlphaStep, 21);
+    e.mAlpha = 30;
+    Updates(6);  // each frame step: less 21, plus the fade-in's 10
+    ASSERT_EQ(board.mEffects.size(), 1u);
+    EXPECT_EQ(e.mAlpha, 19);
+    Updates(7);
+    ASSERT_EQ(board.mEffects.size(), 1u);
+    EXPECT_EQ(e.mAlpha, 8);
+    Updates(7);  // faded out
+    EXPECT_TRUE(board.mEffects.empty());
+}
+
 TEST_F(EffectBoard, SmokeWithoutItsShipEndsAtTheNextUpdate)
 {
     Ship stranger;  // not in the board's list
