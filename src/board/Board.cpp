@@ -20,6 +20,7 @@
 #include "graphics/Image.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "resources/ResourceManager.h"
 #include "screens/OptionsDialog.h"
 #include "shell/ErrorLog.h"
 #include "widgets/ButtonWidget.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int kStartButtonId = 17;
 constexpr int kStartButtonWidth = 205;
 constexpr int kStartLabelText = 16;
+constexpr int kLevelStartedText = 19;
 constexpr int kSpaceKey = 32;
 constexpr char kEscapeChar = 27;
 constexpr int kCursorHidden = 11;
@@ -218,11 +220,37 @@ Ship* Board::FindShip(int id)
     return nullptr;
 }
 
+void Board::BeginLevel()
+{
+    mLevelStarted = true;
+    StartLevel();
+    mApp->PlaySoundPanned(START_GAME_SND, 0.0f, 1.0f, false);
+    if (mQuickGame) mApp->SwapTheMusic(kTuneQuickGame);
+    else mApp->SwapTheMusic(gCRand.Next() % 6 == 0 ? kTuneQuickGame : kTuneGame);
+    ResourceManager* resources = mApp->GetResourceManager();
+    resources->UnloadGroup("PreloadObjects");
+    resources->UnloadGroup(mPreloadGroup);
+    if (mStartButton) {
+        mStartButton->mLabel = Localization::GetString(kLevelStartedText);
+        mStartButton->SetDisabled(false);
+        mStartButton->SetVisible(true);
+    }
+    if (mLevel == 0) mRedrawRequest = true;
+}
+
 void Board::Update()
 {
     Widget::Update();
     if (mLevelNotStarted) {
-        // The set-up and the start run in draws: ask for them.
+        // The set-up, then the start, each in an update of its own: in draws they would
+        // come whenever the machine found time for a frame, and a recorded run would not
+        // replay to the same end.
+        if (mNeedsSetup) {
+            SetupLevel();
+            mNeedsSetup = false;
+        } else if (!mLevelStarted) {
+            BeginLevel();
+        }
         MarkDirty();
         return;
     }

@@ -80,6 +80,8 @@ public:
     // Level set-up and start, run by the first two draws; the level's groups.
     void SetupLevel();
     void StartLevel();
+    // The start with its sound, tune and start button, once the set-up is done.
+    void BeginLevel();
     bool LoadLevelImages(bool level);
     void UnloadLevelResources();
 

@@ -15,7 +15,6 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
-#include "resources/ResourceManager.h"
 #include "shell/ErrorLog.h"
 #include "widgets/ButtonWidget.h"
 
@@ -28,7 +27,6 @@ constexpr int kSkiesPerTime = 7;
 constexpr int kLauncherSectors = 26;
 constexpr int kDay = 2;
 constexpr int kCursorHidden = 11;
-constexpr int kLevelStartedText = 19;
 constexpr int kRemainingPointsText = 20;
 constexpr int kPausedText = 21;
 constexpr int kMissionTypeTraders = 6;
@@ -86,33 +84,14 @@ bool EffectOnLayer(const EffectAnim& effect, int layer, bool behindShips)
 void Board::Draw(Graphics* g)
 {
     if (gCurrentBoard != this) return;
+    // The set-up and the start run in updates (see Update); until then the screen stays black.
     if (mNeedsSetup) {
         g->SetColor(Color(0, 0, 0));
         g->FillRect(0, 0, gGameWidth, gGameHeight);
-        SetupLevel();
-        DrawLevelScreen(g, 0);
-        mNeedsSetup = false;
         return;
     }
     if (!mLevelStarted) {
-        mLevelStarted = true;
-        StartLevel();
-        mApp->PlaySoundPanned(START_GAME_SND, 0.0f, 1.0f, false);
-        if (mQuickGame) mApp->SwapTheMusic(kTuneQuickGame);
-        else mApp->SwapTheMusic(gCRand.Next() % 6 == 0 ? kTuneQuickGame : kTuneGame);
-        ResourceManager* resources = mApp->GetResourceManager();
-        resources->UnloadGroup("PreloadObjects");
-        resources->UnloadGroup(mPreloadGroup);
         DrawLevelScreen(g, 0);
-        if (mStartButton) {
-            mStartButton->mLabel = Localization::GetString(kLevelStartedText);
-            mStartButton->SetDisabled(false);
-            mStartButton->SetVisible(true);
-        }
-        if (mLevel == 0) {
-            mRedrawRequest = true;
-            MarkDirty();
-        }
         return;
     }
     if (mWaitingForStart) {

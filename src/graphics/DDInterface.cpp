@@ -54,7 +54,10 @@ DDInterface::~DDInterface()
 
 void DDInterface::Set3DEnabled(bool enabled)
 {
+    // Turned off by choice (the "Is3D" setting), it stays off through set-ups and the
+    // capability test, as a refusal does.
     m3DEnabled = enabled;
+    m3DRefused = !enabled;
     if (mDrawSurface) mDrawSurface->AttachRenderTarget(Draws3D() ? mD3D->GetDevice() : nullptr);
 }
 
@@ -67,7 +70,7 @@ bool DDInterface::Test3D(plat::Window*)
     mTester->SetVidMemoryConstraints(mApp->mMinVidMemory, mApp->mRecVidMemory);
     mTester->TestD3D(GetDeviceFactory());
     const bool failed = !mTester->GetFailureReason().empty(), warned = !mTester->GetWarning().empty();
-    if (mApp->mAutoEnable3D && !failed && !warned) m3DEnabled = true;
+    if (mApp->mAutoEnable3D && !failed && !warned && !m3DRefused) m3DEnabled = true;
     if (failed) m3DEnabled = false;
     if (mTester->IsFreshResult() && (failed || warned)) m3DEnabled = false;
     m3DRefused = !m3DEnabled;

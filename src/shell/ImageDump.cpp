@@ -1,6 +1,7 @@
 #include "shell/ImageDump.h"
 
 #include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "base/CommonUtils.h"
 
@@ -22,6 +23,24 @@ std::string MemoryCell(const char* name, int bytes)
 std::string FlagCell(const char* name, bool set) { return std::string("<TD>") + (set ? name : "&nbsp;") + "</TD>\n"; }
 
 }  // namespace
+
+ImageLib::Image ScreenImage(DDInterface* display)
+{
+    DDImage* screen = display ? display->GetScreenImage() : nullptr;
+    if (!screen || !screen->mSurface)
+        return {};
+    // A copy over the screen's surface reads the pixels, leaving the screen image as it is.
+    DDImage copy(display);
+    copy.mWidth = screen->mWidth;
+    copy.mHeight = screen->mHeight;
+    copy.mSurface = screen->mSurface;
+    const uint32_t* pixels = copy.GetPixels();
+    copy.mSurface.reset();
+    if (!pixels)
+        return {};
+    const size_t count = size_t(copy.mWidth) * size_t(copy.mHeight);
+    return ImageLib::Image(copy.mWidth, copy.mHeight, std::vector<uint32_t>(pixels, pixels + count));
+}
 
 int NextScreenshotNumber(const std::string& folder)
 {

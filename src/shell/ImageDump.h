@@ -1,13 +1,19 @@
 // The developer tools' picture files: numbered screenshots, and the dump of every live
 // software image with its memory use as an HTML page, PNG images and JPEG thumbnails.
 #pragma once
+#include "resources/ImageLib.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Lumo {
 
+class DDInterface;
 class MemoryImage;
+
+// The display's screen as the last frame left it; an empty image without a screen.
+ImageLib::Image ScreenImage(DDInterface* display);
 
 // The number of the next screenshot in the folder: one more than the highest "image<n>.png".
 int NextScreenshotNumber(const std::string& folder);

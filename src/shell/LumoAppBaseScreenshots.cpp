@@ -15,24 +15,12 @@ namespace Lumo {
 
 void LumoAppBase::TakeScreenshot()
 {
-    DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
-    if (!screen || !screen->mSurface)
+    const ImageLib::Image image = Lumo::ScreenImage(mDDInterface.get());
+    if (image.mBits.empty())
         return;
     const std::string folder = GetUserDataDir() + "_screenshots";
     MakeDirectories(folder);
-    const std::string path = folder + "/" + FormatString("image%d.png", NextScreenshotNumber(folder));
-
-    // A copy over the screen's surface reads the pixels, leaving the screen image as it is.
-    DDImage copy(mDDInterface.get());
-    copy.mWidth = screen->mWidth;
-    copy.mHeight = screen->mHeight;
-    copy.mSurface = screen->mSurface;
-    const uint32_t* pixels = copy.GetPixels();
-    copy.mSurface.reset();
-    if (!pixels)
-        return;
-    const size_t count = size_t(copy.mWidth) * size_t(copy.mHeight);
-    ImageLib::WritePNG(path, ImageLib::Image(copy.mWidth, copy.mHeight, std::vector<uint32_t>(pixels, pixels + count)));
+    ImageLib::WritePNG(folder + "/" + FormatString("image%d.png", NextScreenshotNumber(folder)), image);
     ResetFrameTimer(false);
 }
 

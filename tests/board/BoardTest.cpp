@@ -46,7 +46,7 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
 
 }  // namespace
 
-TEST_F(BoardRun, AQuickGameIsSetUpInOneDrawStartedInTheNextAndWaitsForTheButton)
+TEST_F(BoardRun, AQuickGameIsSetUpInOneUpdateStartedInTheNextWithoutADrawAndWaitsForTheButton)
 {
     headless::HeadlessGame app;
     ReachMenu(app);
@@ -59,7 +59,9 @@ TEST_F(BoardRun, AQuickGameIsSetUpInOneDrawStartedInTheNextAndWaitsForTheButton)
     EXPECT_TRUE(board->mNeedsSetup);
     ResourceManager* resources = app.GetResourceManager();
 
-    Step(app);
+    // No frame in between: when frames come depends on the machine, and a recorded run
+    // must replay the same on any.
+    Step(app, 1, false);
     EXPECT_FALSE(board->mNeedsSetup);
     EXPECT_TRUE(board->mLevelNotStarted);
     EXPECT_EQ(board->mLevel, kQuickGameLevel);
@@ -69,7 +71,7 @@ TEST_F(BoardRun, AQuickGameIsSetUpInOneDrawStartedInTheNextAndWaitsForTheButton)
     // Ship loading holds while the level loads, unless every ship is in already.
     EXPECT_TRUE(app.mAllShipsLoaded || app.mShipLoadPause == kShipLoadPaused);
 
-    Step(app);
+    Step(app, 1, false);
     ASSERT_FALSE(board->mLevelNotStarted);
     EXPECT_EQ(board->mBoatGroup, "Boat5");
     for (const std::string& group : {board->mBackGroup2, board->mSkyGroup, std::string("Objects")})

@@ -204,6 +204,29 @@ TEST(DDInterface, FailedPresentNamesTheRedrawOperation)
     }
 }
 
+TEST(DDInterface, ThreeDTurnedOffByChoiceStaysOffThroughSetUpsAndAPassingCapabilityTest)
+{
+    // A host whose passing capability test switches 3-D on by itself.
+    DisplayFixture f(plat::kFormatRgb32, 64, 36, true, [](testsupport::TestDisplayHost& host) {
+        host.mWant3DTest = true;
+        host.mAutoEnable3D = true;
+    });
+    ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
+    ASSERT_TRUE(f.display->Is3DEnabled());
+
+    // The setting says no before the first set-up, as the application reads it.
+    f.display = std::make_unique<DDInterface>(&f.host);
+    f.host.display = f.display.get();
+    f.display->SetPrimaryFormat(plat::kFormatRgb32);
+    f.display->Set3DEnabled(false);
+    for (int setUp = 0; setUp < 2; ++setUp) {
+        ASSERT_EQ(f.display->Init(f.window.get(), true), DDInterface::RESULT_OK) << f.display->GetErrorText();
+        EXPECT_FALSE(f.display->Is3DEnabled()) << setUp;
+        EXPECT_FALSE(f.display->Draws3D()) << setUp;
+        EXPECT_FALSE(f.display->GetScreenImage()->IsD3DTarget()) << setUp;
+    }
+}
+
 TEST(DDInterface, CursorIsDrawnOverThePresentedFrameOnly)
 {
     DisplayFixture f(plat::kFormatRgb32);
