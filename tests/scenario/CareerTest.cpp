@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 
 class Career : public scenario::Scenario {
 protected:
-    static PlayerProfile Saved(const std::string& name)
+    scenario::SavedProfile Saved(const std::string& name)
     {
-        PlayerProfile saved;
-        EXPECT_TRUE(saved.Load(name));
-        return saved;
+        const std::optional<scenario::SavedProfile> saved = ReadProfile(name);
+        EXPECT_TRUE(saved) << name;
+        return saved.value_or(scenario::SavedProfile{});
     }
 
     // Menu -> Career -> the map -> Play, up to the pressed start button.
@@ -65,8 +65,8 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     Type(app, "Boris");
     Enter(app);
     ASSERT_EQ(Files(".sav"), std::set<std::string>{"Boris"});
-    EXPECT_EQ(Saved("Boris").mLevel, 0);
-    EXPECT_EQ(Saved("Boris").mLives, 3);
+    EXPECT_EQ(Saved("Boris").level, 0);
+    EXPECT_EQ(Saved("Boris").lives, 3);
 
     // The first mission, fired at until it is won.
     Board* board = PlayFromMap(app);
@@ -89,11 +89,11 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     Run(app, 10);
     ASSERT_EQ(app.mBoard, nullptr);
     ASSERT_NE(app.mMenu, nullptr);
-    PlayerProfile won = Saved("Boris");
-    EXPECT_EQ(won.mLevel, 1);
-    EXPECT_EQ(won.mLives, 3);
-    EXPECT_GT(won.mTotalScore, 0);
-    EXPECT_GT(won.mShipsDown, 0);
+    const scenario::SavedProfile won = Saved("Boris");
+    EXPECT_EQ(won.level, 1);
+    EXPECT_EQ(won.lives, 3);
+    EXPECT_GT(won.totalScore, 0);
+    EXPECT_GT(won.shipsDown, 0);
 
     // The second mission, its points never made: the clock runs out and it is lost.
     board = PlayFromMap(app);
@@ -111,10 +111,10 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     ASSERT_EQ(app.mBoard, nullptr);
     ASSERT_NE(app.mMenu, nullptr);
     EXPECT_FALSE(app.mMenu->mAutoStart);
-    const PlayerProfile lost = Saved("Boris");
-    EXPECT_EQ(lost.mLevel, 1);
-    EXPECT_EQ(lost.mLives, 2);
-    EXPECT_EQ(lost.mTotalScore, won.mTotalScore);
+    const scenario::SavedProfile lost = Saved("Boris");
+    EXPECT_EQ(lost.level, 1);
+    EXPECT_EQ(lost.lives, 2);
+    EXPECT_EQ(lost.totalScore, won.totalScore);
 }
 
 }  // namespace

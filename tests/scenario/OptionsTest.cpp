@@ -73,12 +73,9 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
         Type(app, "Cleo");
         Enter(app);
         ASSERT_TRUE(app.mIsWindowed);
-        const PlayerProfile before = [] {
-            PlayerProfile saved;
-            EXPECT_TRUE(saved.Load("Cleo"));
-            return saved;
-        }();
-        EXPECT_FALSE(before.mFullScreen);
+        // A new player's file says full screen, whatever mode the game runs in.
+        ASSERT_TRUE(ReadProfile("Cleo"));
+        EXPECT_TRUE(ReadProfile("Cleo")->fullScreen);
 
         OptionsDialog* dialog = OpenOptions(app);
         ASSERT_NE(dialog, nullptr);
@@ -105,11 +102,11 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
     }
 
     // On disk: the player's file holds the choices; the settings file saw a clean end.
-    PlayerProfile saved;
-    ASSERT_TRUE(saved.Load("Cleo"));
-    EXPECT_DOUBLE_EQ(saved.mMusicVolume, music);
-    EXPECT_DOUBLE_EQ(saved.mSfxVolume, effects);
-    EXPECT_TRUE(saved.mFullScreen);
+    const std::optional<scenario::SavedProfile> saved = ReadProfile("Cleo");
+    ASSERT_TRUE(saved);
+    EXPECT_DOUBLE_EQ(saved->musicVolume, music);
+    EXPECT_DOUBLE_EQ(saved->sfxVolume, effects);
+    EXPECT_TRUE(saved->fullScreen);
     ASSERT_TRUE(fs::exists(SettingsFile()));
     EXPECT_EQ(plat::SettingsStore(SettingsFile().string()).ReadNumber(registryKey, "InProgress"), 0u);
 

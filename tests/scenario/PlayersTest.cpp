@@ -105,9 +105,8 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     EXPECT_TRUE(BoxesClosed(app));
     EXPECT_EQ(Files(".sav"), (std::set<std::string>{"Anna", "Robert"}));
     EXPECT_EQ(Files(".las"), std::set<std::string>{"Robert"});
-    PlayerProfile renamed;
-    ASSERT_TRUE(renamed.Load("Robert"));
-    EXPECT_STREQ(renamed.mName, "Robert");
+    ASSERT_TRUE(ReadProfile("Robert"));
+    EXPECT_EQ(ReadProfile("Robert")->name, "Robert");
     EXPECT_TRUE(Greets(app, "Robert"));
 
     // Remove, answering the question with its Yes button: the first player is back.

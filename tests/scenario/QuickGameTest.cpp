@@ -70,13 +70,13 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
         previous = board->mScore;
     }
     EXPECT_GE(hits, 3) << shots << " shots";
-    const int score = board->mScore;
-    ASSERT_GT(score, kTopTenCount);
 
     // The three minutes run out: the top ten comes up.
     ASSERT_TRUE(FastUntil(app, [&] { return app.FindDialog(OutcomeDialog::kDialogId) != nullptr; }, 20000));
     auto* table = dynamic_cast<HighScoresDialog*>(app.FindDialog(OutcomeDialog::kDialogId));
     ASSERT_NE(table, nullptr);
+    const int score = board->mScore;
+    ASSERT_GT(score, kTopTenCount);
     Run(app, 50);
 
     // On disk: the table holds the player's score on top, the earlier rows one down.
@@ -86,9 +86,8 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
     EXPECT_STREQ(gHighScoreBlock.topTen[0].name, "Anna");
     EXPECT_EQ(gHighScoreBlock.topTen[0].score, score);
     for (int i = 1; i < kTopTenCount; ++i) EXPECT_EQ(gHighScoreBlock.topTen[i].score, kTopTenCount - i + 1) << i;
-    PlayerProfile saved;
-    ASSERT_TRUE(saved.Load("Anna"));
-    EXPECT_EQ(saved.mLevel, 0);  // a quick game moves no career
+    ASSERT_TRUE(ReadProfile("Anna"));
+    EXPECT_EQ(ReadProfile("Anna")->level, 0);  // a quick game moves no career
     EXPECT_EQ(Files(".las"), std::set<std::string>{"Anna"});
 
     // On screen: the table is drawn, the player's row in red and no other.

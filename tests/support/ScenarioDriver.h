@@ -11,6 +11,7 @@
 #include "base/CommonUtils.h"
 #include "base/MersenneRand.h"
 #include "game/GameStaticData.h"
+#include "game/PlayerProfile.h"
 #include "graphics/DDInterface.h"
 #include "platform/Window.h"
 #include "support/HeadlessGame.h"
@@ -20,7 +21,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -41,6 +45,19 @@ public:
         if (afterUpdate) afterUpdate();
     }
     std::function<void()> afterUpdate;
+};
+
+// A player's file as it lies on disk (read here, since loading it would apply its settings
+// to the running game).
+struct SavedProfile {
+    std::string name;
+    int32_t level = 0;
+    int32_t lives = 0;
+    int32_t totalScore = 0;
+    int32_t shipsDown = 0;
+    bool fullScreen = false;
+    double sfxVolume = 0.0;
+    double musicVolume = 0.0;
 };
 
 // A picture as the window shows it.
@@ -83,6 +100,34 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The fields at their offsets: the 10-byte name, then rank, help flag, level, lives,
+    // seconds, score, ships down and injured, full screen, the two volumes.
+    std::optional<SavedProfile> ReadProfile(const std::string& name) const
+    {
+        const std::string bytes = ReadFile(Data() / (name + ".sav"));
+        if (bytes.size() != size_t(kProfileFileSize)) return std::nullopt;
+        const auto number = [&](size_t at) {
+            uint32_t v = 0;
+            for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+            return int32_t(v);
+        };
+        const auto real = [&](size_t at) {
+            uint64_t v = 0;
+            for (int i = 0; i < 8; ++i) v |= uint64_t(uint8_t(bytes[at + i])) << (8 * i);
+            return std::bit_cast<double>(v);
+        };
+        SavedProfile p;
+        p.name = std::string(bytes.c_str(), strnlen(bytes.c_str(), kProfileNameSize));
+        p.level = number(15);
+        p.lives = number(19);
+        p.totalScore = number(27);
+        p.shipsDown = number(31);
+        p.fullScreen = bytes[39] != 0;
+        p.sfxVolume = real(40);
+        p.musicVolume = real(48);
+        return p;
     }
 
     // Starts the game as the program does and runs it through the title until the menu is
