@@ -34,12 +34,12 @@ protected:
     // Menu -> Career -> the map -> Play, up to the pressed start button.
     Board* PlayFromMap(ScenarioGame& app)
     {
-        Run(app, 100);
+        Fast(app, 100);
         ClickOn(app, app.mMenu->mMenuBox->mCareerLink);
         auto* map = dynamic_cast<Map*>(app.FindDialog(Map::kDialogId));
         EXPECT_NE(map, nullptr);
         if (!map) return nullptr;
-        Run(app, 20);
+        Fast(app, 20);
         ClickOn(app, map->mPlayButton);
         EXPECT_EQ(app.FindDialog(Map::kDialogId), nullptr);
         Board* board = app.mBoard;
@@ -72,21 +72,27 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     Board* board = PlayFromMap(app);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->mLevel, 0);
-    for (int shots = 0; shots < 400 && !Outcome(app); ++shots) {
-        if (!board->mLevelOver) AimAndFire(app, *board);
-        Fast(app, 60);
+    int shots = 0;
+    for (int turn = 0; turn < 600 && !Outcome(app); ++turn) {
+        if (board->mLevelOver) {
+            // The board concludes the mission from its frame, once nothing moves any more.
+            Fast(app, 50);
+            Run(app, 1);
+        }
+        else shots += AimAndFire(app, *board, 60) ? 1 : 0;
     }
+    EXPECT_GT(shots, 0);
     auto* rank = dynamic_cast<RankDialog*>(Outcome(app));
     ASSERT_NE(rank, nullptr) << "score " << board->mScore;
     EXPECT_TRUE(board->mMissionWon);
-    Run(app, 30);
+    Fast(app, 30);
     const Picture shown = Screen(app);
     EXPECT_LT(CountIn(app, shown, rank->mX, rank->mY, rank->mWidth, rank->mHeight, Dark),
               rank->mWidth * rank->mHeight / 4);
 
     // The player's file moves on to the second mission with the score of the first.
     ClickOn(app, rank->mButtons[RankDialog::kMenuButton - 1]);
-    Run(app, 10);
+    Fast(app, 10);
     ASSERT_EQ(app.mBoard, nullptr);
     ASSERT_NE(app.mMenu, nullptr);
     const scenario::SavedProfile won = Saved("Boris");
@@ -103,11 +109,11 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     auto* failed = dynamic_cast<MissionFailedDialog*>(Outcome(app));
     ASSERT_NE(failed, nullptr);
     EXPECT_TRUE(board->mMissionFailed);
-    Run(app, 30);
+    Fast(app, 30);
 
     // Back to the menu: one life fewer in the file, the mission still to do.
     ClickOn(app, failed->mButtons[MissionFailedDialog::kMenuButton - 1]);
-    Run(app, 10);
+    Fast(app, 10);
     ASSERT_EQ(app.mBoard, nullptr);
     ASSERT_NE(app.mMenu, nullptr);
     EXPECT_FALSE(app.mMenu->mAutoStart);

@@ -24,9 +24,9 @@ class Options : public scenario::Scenario {
 protected:
     OptionsDialog* OpenOptions(ScenarioGame& app)
     {
-        Run(app, 100);
+        Fast(app, 100);
         ClickOn(app, app.mMenu->mMenuBox->mOptionsLink);
-        Run(app, 20);
+        Fast(app, 20);
         return dynamic_cast<OptionsDialog*>(app.FindDialog(OptionsDialog::kDialogId));
     }
 
@@ -93,7 +93,7 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
         ClickOn(app, dialog->mFullScreenCheckbox);
         EXPECT_TRUE(dialog->mFullScreenCheckbox->mChecked);
         ClickOn(app, dialog->mOkButton);
-        Run(app, 20);
+        Fast(app, 20);
         EXPECT_EQ(app.FindDialog(OptionsDialog::kDialogId), nullptr);
         EXPECT_FALSE(app.mIsWindowed);
 
@@ -124,7 +124,7 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
     EXPECT_DOUBLE_EQ(dialog->mEffectsSlider->mVal, effects);
     EXPECT_TRUE(dialog->mFullScreenCheckbox->mChecked);
     ClickOn(app, dialog->mOkButton);
-    Run(app, 5);
+    Fast(app, 5);
     EXPECT_FALSE(app.mIsWindowed);
 }
 

@@ -42,9 +42,9 @@ protected:
 
     ChoosePlayerOptionsBox* OpenPlayerBoxes(ScenarioGame& app)
     {
-        Run(app, 50);
+        Fast(app, 50);
         ClickOn(app, app.mMenu->mWelcomeBox->mChangeLink);
-        Run(app, 20);
+        Fast(app, 20);
         EXPECT_NE(app.mMenu->mWelcomeBox->mChooseBox, nullptr);
         return app.mMenu->mWelcomeBox->mOptionsBox;
     }
@@ -75,7 +75,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     Type(app, "Anna");
     Enter(app);
     ASSERT_EQ(Files(".sav"), std::set<std::string>{"Anna"});
-    Run(app, 50);
+    Fast(app, 50);
     EXPECT_TRUE(Greets(app, "Anna"));
 
     // Add: the new player is the current one.
@@ -85,7 +85,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     ASSERT_NE(options->mAddPlayerBox, nullptr);
     Type(app, "Bob");
     Enter(app);
-    Run(app, 20);
+    Fast(app, 20);
     EXPECT_TRUE(BoxesClosed(app));
     EXPECT_EQ(Files(".sav"), (std::set<std::string>{"Anna", "Bob"}));
     EXPECT_EQ(Files(".las"), std::set<std::string>{"Bob"});
@@ -101,7 +101,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     Backspace(app, 3);
     Type(app, "Robert");
     Enter(app);
-    Run(app, 20);
+    Fast(app, 20);
     EXPECT_TRUE(BoxesClosed(app));
     EXPECT_EQ(Files(".sav"), (std::set<std::string>{"Anna", "Robert"}));
     EXPECT_EQ(Files(".las"), std::set<std::string>{"Robert"});
@@ -121,7 +121,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
         QueueClickOn(app, question->mYesButton);
     };
     ClickOn(app, options->mRemoveLink);
-    Run(app, 20);
+    Fast(app, 20);
     app.afterUpdate = nullptr;
     EXPECT_TRUE(asked);
     EXPECT_EQ(app.FindDialog(14), nullptr);
@@ -130,7 +130,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     EXPECT_EQ(std::string(app.mProfile->mName), "Anna");
     options = app.mMenu->mWelcomeBox->mOptionsBox;
     if (options) ClickOn(app, options->mOkLink);
-    Run(app, 20);
+    Fast(app, 20);
     EXPECT_TRUE(BoxesClosed(app));
     EXPECT_TRUE(Greets(app, "Anna"));
 }

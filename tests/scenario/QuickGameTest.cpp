@@ -52,7 +52,7 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
     EXPECT_EQ(ReadFile(Data() / "Anna.sav").size(), size_t(kProfileFileSize));
 
     // The menu's Quick Game link, once the box has come in.
-    Run(app, 100);
+    Fast(app, 100);
     ClickOn(app, app.mMenu->mMenuBox->mQuickGameLink);
     ASSERT_NE(app.mBoard, nullptr);
     EXPECT_TRUE(app.mQuickGame);
@@ -64,8 +64,7 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
     // A few hits, each seen as the score going up.
     int hits = 0, shots = 0;
     for (int previous = board->mScore; hits < 3 && shots < 60 && !board->mLevelOver;) {
-        if (AimAndFire(app, *board)) ++shots;
-        Fast(app, 150);
+        if (AimAndFire(app, *board, 150)) ++shots;
         if (board->mScore > previous) ++hits;
         previous = board->mScore;
     }
@@ -77,7 +76,7 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
     ASSERT_NE(table, nullptr);
     const int score = board->mScore;
     ASSERT_GT(score, kTopTenCount);
-    Run(app, 50);
+    Fast(app, 50);
 
     // On disk: the table holds the player's score on top, the earlier rows one down.
     EXPECT_NE(ReadFile(Data() / gHighScoresFileName), tableBefore);
@@ -102,7 +101,7 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
 
     // OK: back to the menu.
     ClickOn(app, table->mButtons[HighScoresDialog::kOkButton - 1]);
-    Run(app, 10);
+    Fast(app, 10);
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_NE(app.mMenu, nullptr);
 }

@@ -138,7 +138,17 @@ protected:
         app.Init();
         ASSERT_TRUE(app.mInitDone);
         app.StartLoadingThread();
-        ASSERT_TRUE(Loop(app, [&] { return app.mMenu != nullptr; }, 200000));
+        // The title pages need no looking at: updates with a frame now and then, the
+        // loading thread given real time while the title waits for it.
+        for (int i = 0; i < 200000 && !app.mMenu; ++i) {
+            clock.AdvanceMs(10);
+            app.GuardedUpdateTick();
+            if (i % 100 == 0) app.DrawFrame();
+            app.FlushDeferredDeletes();
+            if (app.mTitleScreen && app.mTitleScreen->mWaitingAtEnd)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(app.mMenu, nullptr);
         clock.AdvanceMs(kSettledMs * ((clock.NowMs() + kSettledMs) / kSettledMs) - clock.NowMs());
         RandomSeed(1);
         gCRand.Seed(1);
@@ -164,12 +174,20 @@ protected:
         Loop(app, [] { return false; }, updates);
     }
 
+    // The loop's message step alone: the input waiting goes through the platform layer's
+    // translation and the window procedure to the widgets, with no update or frame.
+    static void Pump(ScenarioGame& app)
+    {
+        app.mLoopState = 0;
+        for (int i = 0; i < 100 && app.mLoopState == 0 && !app.mShutdown; ++i) app.RunLoopStep();
+    }
+
     // Updates alone, 10 ms of the virtual clock apart, for stretches where nothing needs
     // to be seen; the input waiting is taken in first.
     void Fast(ScenarioGame& app, int updates)
     {
-        Run(app, 1);
-        for (int i = 1; i < updates && !app.mShutdown; ++i) {
+        Pump(app);
+        for (int i = 0; i < updates && !app.mShutdown; ++i) {
             clock.AdvanceMs(10);
             app.GuardedUpdateTick();
             app.FlushDeferredDeletes();
@@ -365,8 +383,9 @@ protected:
     }
 
     // One shot: the mouse to the chosen sector's aim line, the launcher left to turn, a
-    // click. False when no ship could be aimed at (time passes instead).
-    bool AimAndFire(ScenarioGame& app, Board& board)
+    // click, then `after` updates. False when no ship could be aimed at (the updates pass
+    // all the same).
+    bool AimAndFire(ScenarioGame& app, Board& board, int after)
     {
         for (const auto& entry : board.mShips) {
             const Ship& ship = *entry;
@@ -376,14 +395,15 @@ protected:
             const AimPathRow& row = gAimPath[sector];
             const int x = int((row.mAimStart.mX + row.mAimEnd.mX) / 2);
             const int y = int((row.mAimStart.mY + row.mAimEnd.mY) / 2);
-            MoveTo(app, x, y);
             // The launcher turns one sector every fourth update.
-            Fast(app, 4 * std::abs(board.mAimSector - board.mLauncherSector) + 8);
-            Press(app, x, y);
-            Release(app, x, y);
+            PushMouse(app, SDL_MOUSEMOTION, x, y);
+            Fast(app, 4 * std::abs(sector - board.mLauncherSector) + 8);
+            PushMouse(app, SDL_MOUSEBUTTONDOWN, x, y);
+            PushMouse(app, SDL_MOUSEBUTTONUP, x, y);
+            Fast(app, after);
             return true;
         }
-        Fast(app, 20);
+        Fast(app, after);
         return false;
     }
 
