@@ -60,11 +60,7 @@ protected:
 TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
 {
     ScenarioGame app;
-    Boot(app);
-    ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
-    Type(app, "Boris");
-    Enter(app);
-    ASSERT_EQ(Files(".sav"), std::set<std::string>{"Boris"});
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Boris"));
     EXPECT_EQ(Saved("Boris").level, 0);
     EXPECT_EQ(Saved("Boris").lives, 3);
 

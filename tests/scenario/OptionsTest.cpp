@@ -49,12 +49,7 @@ protected:
     void QuitThroughTheMenu(ScenarioGame& app)
     {
         bool answered = false;
-        app.afterUpdate = [&] {
-            Dialog* question = app.FindDialog(14);
-            if (!question || answered) return;
-            answered = true;
-            QueueClickOn(app, question->mYesButton);
-        };
+        AnswerTheNextQuestion(app, answered);
         ClickOn(app, app.mMenu->mMenuBox->mQuitLink);
         app.afterUpdate = nullptr;
         EXPECT_TRUE(answered);
@@ -68,10 +63,7 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
     std::string registryKey;
     {
         ScenarioGame app;
-        Boot(app);
-        ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
-        Type(app, "Cleo");
-        Enter(app);
+        ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Cleo"));
         ASSERT_TRUE(app.mIsWindowed);
         // A new player's file says full screen, whatever mode the game runs in.
         ASSERT_TRUE(ReadProfile("Cleo"));
@@ -112,7 +104,7 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
 
     // Started again on the same folders: no name asked, the same options everywhere.
     ScenarioGame app;
-    Boot(app);
+    ASSERT_NO_FATAL_FAILURE(Boot(app));
     EXPECT_EQ(app.mMenu->mAddPlayerBox, nullptr);
     EXPECT_EQ(std::string(app.mProfile->mName), "Cleo");
     EXPECT_FALSE(app.mIsWindowed);

@@ -70,11 +70,7 @@ protected:
 TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
 {
     ScenarioGame app;
-    Boot(app);
-    ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
-    Type(app, "Anna");
-    Enter(app);
-    ASSERT_EQ(Files(".sav"), std::set<std::string>{"Anna"});
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Anna"));
     Fast(app, 50);
     EXPECT_TRUE(Greets(app, "Anna"));
 
@@ -114,12 +110,7 @@ TEST_F(Players, ASecondPlayerIsAddedRenamedAndRemovedOnDiskAndInTheGreeting)
     ASSERT_NE(options, nullptr);
     SelectLine(app, "Robert");
     bool asked = false;
-    app.afterUpdate = [&] {
-        Dialog* question = app.FindDialog(14);
-        if (!question || asked) return;
-        asked = true;
-        QueueClickOn(app, question->mYesButton);
-    };
+    AnswerTheNextQuestion(app, asked);
     ClickOn(app, options->mRemoveLink);
     Fast(app, 20);
     app.afterUpdate = nullptr;

@@ -37,17 +37,8 @@ TEST_F(QuickGame, FirstStartNameEntryQuickGameWithHitsEndsInTheTopTen)
     EarlierTable();
     const std::string tableBefore = ReadFile(Data() / gHighScoresFileName);
     ScenarioGame app;
-    Boot(app);
-
     // The first start asks for a name; typing replaces the offered one.
-    ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
-    EXPECT_TRUE(Files(".sav").empty());
-    Type(app, "Anna");
-    EXPECT_EQ(app.mMenu->mAddPlayerBox->mEdit->mString, "Anna");
-    Enter(app);
-    ASSERT_EQ(app.mMenu->mAddPlayerBox, nullptr);
-    EXPECT_EQ(Files(".sav"), std::set<std::string>{"Anna"});
-    EXPECT_EQ(Files(".las"), std::set<std::string>{"Anna"});
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Anna"));
     EXPECT_TRUE(ReadFile(Data() / "Anna.las").empty());
     EXPECT_EQ(ReadFile(Data() / "Anna.sav").size(), size_t(kProfileFileSize));
 

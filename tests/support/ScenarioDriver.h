@@ -15,7 +15,9 @@
 #include "graphics/DDInterface.h"
 #include "platform/Window.h"
 #include "support/HeadlessGame.h"
+#include "screens/AddPlayerBox.h"
 #include "widgets/DialogButton.h"
+#include "widgets/EditWidget.h"
 #include "widgets/Widget.h"
 
 #include <SDL.h>
@@ -68,20 +70,11 @@ struct Picture {
     uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-class Scenario : public testing::Test {
+class Scenario : public headless::GameRun {
 protected:
     // The start time every game's run is moved to once the menu is up, so what follows
     // (the ships the board's generator sends) does not hang on how long loading took.
     static constexpr uint32_t kSettledMs = 50'000'000;
-
-    void SetUp() override
-    {
-        // The test's own folder, with the user-data and settings folders in it.
-        folder = fs::current_path();
-        fs::current_path(headless::kGameDir);
-        clock.Install();
-    }
-    void TearDown() override { fs::current_path(folder); }
 
     fs::path Data() const { return folder / "data" / "Quellsoft" / "Torvanel"; }
     fs::path SettingsFile() const { return folder / "config" / "Quellsoft" / "Torvanel" / "settings.dat"; }
@@ -134,25 +127,39 @@ protected:
     // up; then the clock and the generators are put at fixed values.
     void Boot(ScenarioGame& app)
     {
-        app.mIsWindowed = true;
-        app.Init();
-        ASSERT_TRUE(app.mInitDone);
-        app.StartLoadingThread();
-        // The title pages need no looking at: updates with a frame now and then, the
-        // loading thread given real time while the title waits for it.
-        for (int i = 0; i < 200000 && !app.mMenu; ++i) {
-            clock.AdvanceMs(10);
-            app.GuardedUpdateTick();
-            if (i % 100 == 0) app.DrawFrame();
-            app.FlushDeferredDeletes();
-            if (app.mTitleScreen && app.mTitleScreen->mWaitingAtEnd)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_NE(app.mMenu, nullptr);
+        ReachMenuAsIs(app);
         clock.AdvanceMs(kSettledMs * ((clock.NowMs() + kSettledMs) / kSettledMs) - clock.NowMs());
         RandomSeed(1);
         gCRand.Seed(1);
         app.ResetFrameTimer(false);
+    }
+
+    // A first start: the name entry is up, and the name typed over the offered one and
+    // Enter make the first player.
+    void FirstStart(ScenarioGame& app, const std::string& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(Boot(app));
+        ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
+        EXPECT_TRUE(Files(".sav").empty());
+        Type(app, name);
+        EXPECT_EQ(app.mMenu->mAddPlayerBox->mEdit->mString, name);
+        Enter(app);
+        ASSERT_EQ(app.mMenu->mAddPlayerBox, nullptr);
+        EXPECT_EQ(Files(".sav"), std::set<std::string>{name});
+        EXPECT_EQ(Files(".las"), std::set<std::string>{name});
+    }
+
+    // The next question (dialog 14) is answered with a click on its first button, even
+    // while it holds the loop waiting for the answer; `answered` tells it came.
+    static void AnswerTheNextQuestion(ScenarioGame& app, bool& answered)
+    {
+        answered = false;
+        app.afterUpdate = [&app, &answered] {
+            Dialog* question = app.FindDialog(14);
+            if (!question || answered) return;
+            answered = true;
+            QueueClickOn(app, question->mYesButton);
+        };
     }
 
     // The real loop until `done` or `updates` more updates. The loading thread runs in
@@ -406,9 +413,6 @@ protected:
         Fast(app, after);
         return false;
     }
-
-    fs::path folder;
-    plat::VirtualClock clock{100000};
 };
 
 }  // namespace scenario
