@@ -142,6 +142,9 @@ Board::~Board()
             profile->mLives = 3;
             profile->mLevel = CampaignStart(mLevel);
         }
+        // Kept at once: the outcome dialog saved before the life was taken, and a player
+        // who quits from the menu now must not get it back.
+        profile->Save();
         // A failed mission replayed at the same level keeps its environment loaded.
         if (profile->mLevel != levelBefore) UnloadLevelResources();
     }

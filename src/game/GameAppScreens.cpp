@@ -65,7 +65,12 @@ Dialog* GameApp::CreateDialogById(int id, bool modal, const std::string& header,
 void GameApp::OnButtonPressed(int id)
 {
     switch (id) {
-    case kQuitDialog + kYesOffset: CloseDialogById(kQuitDialog); break;
+    case kQuitDialog + kYesOffset:
+        // The press closes the question before its release could answer it: the press is
+        // the answer, or a caller waiting for OK would never see it.
+        if (Dialog* dialog = FindDialog(kQuitDialog)) dialog->mResult = Dialog::IdYes;
+        CloseDialogById(kQuitDialog);
+        break;
     case kNewCareerDialog + kYesOffset:
         mDialogAnswer = 1;
         if (mMenu) mMenu->mNewCareerRequested = true;

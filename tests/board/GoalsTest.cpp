@@ -368,15 +368,14 @@ TEST_F(GoalBoard, AFailureNamesItsCauseAndTheMissionsHintTitlesIt)
     }
 }
 
-TEST_F(GoalBoard, FailingOnTheLastLifeSavesTheCampaignStartOnceAndTheBoardsEndTakesTheLife)
+TEST_F(GoalBoard, FailingOnTheLastLifeSavesTheCampaignStartAndTheBoardsEndTakesTheLifeAndSavesIt)
 {
     struct Case {
         int level, lives;
-        bool saved;
         int wantLevel, wantLives;
     };
     // Level 23 is the last of campaign 2: it goes back to 12, not to 20.
-    const Case cases[] = {{23, 1, true, 12, 3}, {14, 1, true, 12, 3}, {14, 2, false, 14, 1}};
+    const Case cases[] = {{23, 1, 12, 3}, {14, 1, 12, 3}, {14, 2, 14, 1}};
     PlayerProfile stored;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level * 10 + c.lives);
@@ -400,11 +399,10 @@ TEST_F(GoalBoard, FailingOnTheLastLifeSavesTheCampaignStartOnceAndTheBoardsEndTa
         gLumoAppBase = nullptr;
         const bool loaded = stored.Load("Ivan");
         gLumoAppBase = running;
-        ASSERT_EQ(loaded, c.saved);
-        if (c.saved) {
-            EXPECT_EQ(stored.mLives, 3);
-            EXPECT_EQ(stored.mLevel, c.wantLevel);
-        }
+        // The file holds what the board's end left, so quitting now keeps the life lost.
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(stored.mLives, c.wantLives);
+        EXPECT_EQ(stored.mLevel, c.wantLevel);
     }
 }
 

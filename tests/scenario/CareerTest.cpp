@@ -1,0 +1,122 @@
+// The career as a player meets it: the map from the menu, the first mission played to a
+// win by aiming and firing, the next one lost by letting its clock run out, and what each
+// outcome leaves in the player's file.
+#include "board/Map.h"
+#include "game/PlayerProfile.h"
+#include "screens/AddPlayerBox.h"
+#include "screens/Menu.h"
+#include "screens/MenuBox.h"
+#include "screens/MenuLink.h"
+#include "screens/MissionFailedDialog.h"
+#include "screens/OutcomeDialog.h"
+#include "screens/RankDialog.h"
+#include "support/ScenarioDriver.h"
+#include "widgets/ButtonWidget.h"
+#include "widgets/DialogButton.h"
+
+using namespace Lumo;
+
+namespace {
+
+using scenario::Picture;
+using scenario::ScenarioGame;
+namespace fs = std::filesystem;
+
+class Career : public scenario::Scenario {
+protected:
+    scenario::SavedProfile Saved(const std::string& name)
+    {
+        const std::optional<scenario::SavedProfile> saved = ReadProfile(name);
+        EXPECT_TRUE(saved) << name;
+        return saved.value_or(scenario::SavedProfile{});
+    }
+
+    // Menu -> Career -> the map -> Play, up to the pressed start button.
+    Board* PlayFromMap(ScenarioGame& app)
+    {
+        Fast(app, 100);
+        ClickOn(app, app.mMenu->mMenuBox->mCareerLink);
+        auto* map = dynamic_cast<Map*>(app.FindDialog(Map::kDialogId));
+        EXPECT_NE(map, nullptr);
+        if (!map) return nullptr;
+        Fast(app, 20);
+        ClickOn(app, map->mPlayButton);
+        EXPECT_EQ(app.FindDialog(Map::kDialogId), nullptr);
+        Board* board = app.mBoard;
+        EXPECT_NE(board, nullptr);
+        if (!board) return nullptr;
+        EXPECT_FALSE(board->mQuickGame);
+        if (!Loop(app, [&] { return !board->mLevelNotStarted && board->mStartButton; }, 3000)) return nullptr;
+        ClickOn(app, board->mStartButton);
+        return board->mWaitingForStart ? nullptr : board;
+    }
+
+    OutcomeDialog* Outcome(ScenarioGame& app)
+    {
+        return dynamic_cast<OutcomeDialog*>(app.FindDialog(OutcomeDialog::kDialogId));
+    }
+};
+
+TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
+{
+    ScenarioGame app;
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Boris"));
+    EXPECT_EQ(Saved("Boris").level, 0);
+    EXPECT_EQ(Saved("Boris").lives, 3);
+
+    // The first mission, fired at until it is won.
+    Board* board = PlayFromMap(app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mLevel, 0);
+    int shots = 0;
+    for (int turn = 0; turn < 600 && !Outcome(app); ++turn) {
+        if (board->mLevelOver) {
+            // The board concludes the mission from its frame, once nothing moves any more.
+            Fast(app, 50);
+            Run(app, 1);
+        }
+        else shots += AimAndFire(app, *board, 60) ? 1 : 0;
+    }
+    EXPECT_GT(shots, 0);
+    auto* rank = dynamic_cast<RankDialog*>(Outcome(app));
+    ASSERT_NE(rank, nullptr) << "score " << board->mScore;
+    EXPECT_TRUE(board->mMissionWon);
+    Fast(app, 30);
+    const Picture shown = Screen(app);
+    EXPECT_LT(CountIn(app, shown, rank->mX, rank->mY, rank->mWidth, rank->mHeight, Dark),
+              rank->mWidth * rank->mHeight / 4);
+
+    // The player's file moves on to the second mission with the score of the first.
+    ClickOn(app, rank->mButtons[RankDialog::kMenuButton - 1]);
+    Fast(app, 10);
+    ASSERT_EQ(app.mBoard, nullptr);
+    ASSERT_NE(app.mMenu, nullptr);
+    const scenario::SavedProfile won = Saved("Boris");
+    EXPECT_EQ(won.level, 1);
+    EXPECT_EQ(won.lives, 3);
+    EXPECT_GT(won.totalScore, 0);
+    EXPECT_GT(won.shipsDown, 0);
+
+    // The second mission, its points never made: the clock runs out and it is lost.
+    board = PlayFromMap(app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->mLevel, 1);
+    ASSERT_TRUE(FastUntil(app, [&] { return Outcome(app) != nullptr; }, 60000));
+    auto* failed = dynamic_cast<MissionFailedDialog*>(Outcome(app));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(board->mMissionFailed);
+    Fast(app, 30);
+
+    // Back to the menu: one life fewer in the file, the mission still to do.
+    ClickOn(app, failed->mButtons[MissionFailedDialog::kMenuButton - 1]);
+    Fast(app, 10);
+    ASSERT_EQ(app.mBoard, nullptr);
+    ASSERT_NE(app.mMenu, nullptr);
+    EXPECT_FALSE(app.mMenu->mAutoStart);
+    const scenario::SavedProfile lost = Saved("Boris");
+    EXPECT_EQ(lost.level, 1);
+    EXPECT_EQ(lost.lives, 2);
+    EXPECT_EQ(lost.totalScore, won.totalScore);
+}
+
+}  // namespace
