@@ -174,17 +174,15 @@ void Board::DrawGame(Graphics* g)
     if (mLevelOver) {
         if (IMAGE_LEVEL_COMPLETE)
             g->DrawImage(IMAGE_LEVEL_COMPLETE, (gGameWidth - IMAGE_LEVEL_COMPLETE->GetWidth()) / 2, 200);
-        if (!mEffects.empty() || mEndCountdown != 0) {
-            if (gLanguageCode != kRussianCode && FONT_REMAINING_POINTS) {
-                const std::string text = Localization::GetString(kRemainingPointsText);
-                g->SetFont(FONT_REMAINING_POINTS);
-                g->SetColor(Color(248, 255, 176));
-                g->DrawString(text, (gGameWidth - FONT_REMAINING_POINTS->TextWidth(text)) / 2, 355);
-            }
-        } else if (mTorpedoes.empty()) {
-            // Nothing left to score: the next decision concludes the mission.
-            mForceWin = true;
+        if ((!mEffects.empty() || mEndCountdown != 0) && gLanguageCode != kRussianCode && FONT_REMAINING_POINTS) {
+            const std::string text = Localization::GetString(kRemainingPointsText);
+            g->SetFont(FONT_REMAINING_POINTS);
+            g->SetColor(Color(248, 255, 176));
+            g->DrawString(text, (gGameWidth - FONT_REMAINING_POINTS->TextWidth(text)) / 2, 355);
         }
+        // Nothing left to score: the next decision concludes the mission. Effects do not hold
+        // it: the smoke over a ship slowed by many hits lasts until it has crawled away.
+        if (mEndCountdown == 0 && mTorpedoes.empty()) mForceWin = true;
     }
 
     DrawCursor(g);

@@ -6,6 +6,7 @@
 #include "board/EffectAnim.h"
 #include "board/ProgressBar.h"
 #include "board/SeaObject.h"
+#include "board/Ship.h"
 #include "board/Torpedo.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
@@ -493,9 +494,17 @@ TEST_F(GoalRun, AMetTargetGoalWinsFourHundredUpdatesLaterOnceNoTorpedoRuns)
     EXPECT_FALSE(board->mForceWin);
     EXPECT_FALSE(board->mMissionWon);
 
+    // Smoke over a ship that hits have slowed to a crawl stays for minutes; the mission
+    // does not wait for it.
+    auto ship = std::make_unique<Ship>();
+    ship->id = 4711;
+    ship->x = 600.0f;
+    ship->speed = 0.02f;
+    board->AddAttachedEffect(8, 600, 300, 3, false, ship.get(), false);
+    board->mShips.push_back(std::move(ship));
     board->mTorpedoes.clear();
-    board->mEffects.clear();
     Step(app, 2);
+    EXPECT_FALSE(board->mEffects.empty());
     EXPECT_TRUE(board->mForceWin);
     EXPECT_TRUE(board->mMissionWon);
     EXPECT_EQ(GoalBoard::KindOf(app.FindDialog(19)), Request::kHighScores);
