@@ -8,6 +8,17 @@ namespace Lumo {
 
 namespace {
 
+// A texture coordinate as a 16.16 texel position. Coordinates far off the picture only ever
+// sample its edge, so they are held within +-2^29 (a texture of 8192 texels and as much
+// again beyond it each way): the spans then step them without overflow.
+int32_t TexelFixed(float coordinate, int size)
+{
+    constexpr double kLimit = double(1 << 29);
+    const double fixed = double(coordinate) * size * 65536;
+    if (!(fixed > -kLimit)) return fixed != fixed ? 0 : -(1 << 29);
+    return fixed < kLimit ? int32_t(fixed) : 1 << 29;
+}
+
 enum Edge { LEFT, RIGHT, TOP, BOTTOM };
 
 struct EdgeTest {
@@ -112,8 +123,8 @@ void DrawSoftwareTriangles(const TriVertex* vertices, int numVertices, MemoryIma
             FixedVertex& f = fixed[k];
             f = FixedVertex{int32_t(c.x * 65536), int32_t(c.y * 65536), 0, 0, 0, 0, 0, 0};
             if (texture) {
-                f.u = int32_t(c.u * texture->mWidth * 65536);
-                f.v = int32_t(c.v * texture->mHeight * 65536);
+                f.u = TexelFixed(c.u, texture->mWidth);
+                f.v = TexelFixed(c.v, texture->mHeight);
             }
             if (vertexColors) {
                 f.a = int32_t((c.color >> 24) & 0xFF) << 16;

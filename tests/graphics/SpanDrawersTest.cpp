@@ -117,6 +117,24 @@ TEST(SpanDrawers, AWhiteTriangleCoversExactlyThePixelsWhoseCentresLieInside) {
         }
 }
 
+TEST(SpanDrawers, TextureCoordinatesFarOffThePictureSampleItsEdges) {
+    // Left column red, right column blue; u runs from far left of the picture to far right
+    // of it across a quad, so the left half samples the left edge and the right half the right.
+    MemoryImage edges = ImageOf({0xFFFF0000, 0xFF0000FF}, 2, 1);
+    const float far = 3.0e9f;
+    const TriVertex strip[4] = {{0, 0, -far, 0.5f, 0}, {8, 0, far, 0.5f, 0}, {0, 4, -far, 0.5f, 0},
+                                {8, 4, far, 0.5f, 0}};
+    for (bool linear : {false, true}) {
+        std::vector<uint32_t> pixels(8 * 4, 0xFF000000);
+        DrawSoftwareTriangles(strip, 4, &edges, gColorWhite, 0, Rect(0, 0, 8, 4), pixels.data(), 8 * 4,
+                              kFormat8888, linear, false);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (x != 3 && x != 4)  // the middle columns sample near the turn-over
+                    EXPECT_EQ(pixels[size_t(y) * 8 + x], x < 4 ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
+    }
+}
+
 TEST(SpanDrawers, EdgesThroughPixelCentresAreDrawnOnceAndClipEdgesKeepTheOuterPixels) {
     // A square strip whose shared diagonal runs through the centres (k, k), drawn in a
     // translucent colour: every pixel of the square is blended once. The clip rectangle's
