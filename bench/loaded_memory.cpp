@@ -2,7 +2,7 @@
 // counted per kind of image data, in megabytes:
 //   bits_mb      32-bit pixels        palette_mb   8-bit indices and palettes
 //   native_mb    display-format copies runs_mb     run tables
-//   surface_mb   surface copies        texture_mb   texture texels the 3-D route keeps
+//   surface_mb   surface copies        texture_mb   texture texels the 3-D route keeps in memory
 //   sound_mb     decoded sounds
 // and the process's resident memory then (resident_mb) and at its most (peak_resident_mb);
 // the same again with play_ in front once a quick game's harbour has been drawn a while.
@@ -47,7 +47,11 @@ public:
             if (image->mNativePixels) c.native += 4 * (image->mPalette ? 256 : pixels);
             if (image->mAlphaRuns) c.runs += pixels;
             if (image->mNonBlackRuns) c.runs += pixels;
-            if (image->mTextureSet) c.texture += image->mTextureSet->mBytesUsed;
+            if (image->mTextureSet)
+                for (const TexturePiece& piece : image->mTextureSet->mPieces)
+                    if (piece.texture && piece.texture->HoldsTexels())
+                        c.texture += double(piece.texture->Width()) * piece.texture->Height() *
+                                     piece.texture->Format().bitCount / 8;
             if (auto* surfaceImage = dynamic_cast<DDImage*>(image); surfaceImage && surfaceImage->mSurface)
                 c.surface += double(surfaceImage->mSurface->Pitch()) * surfaceImage->mSurface->Height();
         }

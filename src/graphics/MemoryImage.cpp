@@ -164,7 +164,8 @@ uint8_t* MemoryImage::BuildNonBlackRunTable(NativeDisplay* display) {
 void MemoryImage::DropPixels() {
     mDropPixelsWanted = true;
     if (mApp && mApp->Is3DAccelerated()) {
-        if (!mTextureSet) return;
+        // Pieces without texels in memory cannot give the pixels back.
+        if (!mTextureSet || mTextureSet->mTexelsReleased) return;
     } else {
         if (!mPixels && !mPaletteIndices) return;
         // Without a display there is no native form to keep the pixels in.

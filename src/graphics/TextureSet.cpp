@@ -152,6 +152,7 @@ void TextureSet::CreateTextures(MemoryImage* image)
 void TextureSet::ReleasePieces()
 {
     mPieces.clear();
+    mTexelsReleased = false;
     mPalette.reset();
     mBytesUsed = 0;
 }
@@ -227,6 +228,9 @@ void TextureSet::SyncTexturePieces(MemoryImage* image, D3DInterface& d3d)
             CopyImageToTexture(d3d, piece.texture.get(), image, x, y, piece.width, piece.height, format);
         }
     mBytesUsed = pieceBytes + (mPalette ? 1024 : 0);
+    mTexelsReleased = false;
+    if (!image->mDropPixelsWanted)
+        for (TexturePiece& piece : mPieces) mTexelsReleased |= piece.texture->ReleaseTexels();
     mImageWidth = W;
     mImageHeight = H;
     mChangeCounter = image->mChangeCounter;
@@ -293,7 +297,7 @@ plat::Texture3D* TextureSet::GetTexture(int x, int y, int& w, int& h, float& u1,
 
 bool TextureSet::ReadBackPixels(MemoryImage* image, D3DInterface& d3d)
 {
-    if (mChangeCounter != image->mChangeCounter || mFormat == kTextureNone) return false;
+    if (mChangeCounter != image->mChangeCounter || mFormat == kTextureNone || mTexelsReleased) return false;
     uint32_t* pixels = image->mPixels.get();
     if (!pixels) return false;
     for (int r = 0; r < mRows; ++r)

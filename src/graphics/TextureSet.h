@@ -1,7 +1,8 @@
 // An image's pixels in device textures: a grid of pieces in one format chosen from the
 // image's alpha, its palette, its texture hints and what the device supports. Rebuilt when
 // the image's size, hints or format change, refilled when its change counter moves, and
-// read back into an image that dropped its pixels.
+// read back into an image that dropped its pixels. An image that keeps its pixels has its
+// pieces' texels freed from memory once filled.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,9 @@ public:
     float mHeightInPieces = 0;  // image height / piece height
     int mFormat = kTextureNone;
     uint32_t mHints = 0;
+    // The pieces gave up their texels in memory (the device keeps them): the image's own
+    // pixels are then the only copy to make the textures again from.
+    bool mTexelsReleased = false;
 
     // Lays out the grid for the image's size (no textures made yet).
     void CreateTextures(MemoryImage* image);

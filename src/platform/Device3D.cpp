@@ -52,6 +52,11 @@ Texture3D::Texture3D(int width, int height, const TexelFormat& format)
 HResult Texture3D::Lock(LockedPixels& out, bool readOnly)
 {
     if (mLocked) return DDERR_SURFACEBUSY;
+    if (mTexelsFreed) {
+        if (readOnly) return DDERR_SURFACELOST;
+        mBits.assign(size_t(mPitch) * size_t(mHeight), 0);
+        mTexelsFreed = false;
+    }
     mLocked = true;
     mReadOnly = readOnly;
     out.bits = mBits.data();
@@ -76,11 +81,20 @@ HResult Texture3D::Unlock()
 void Texture3D::SetPalette(std::shared_ptr<Palette3D> palette)
 {
     mPalette = std::move(palette);
-    if (mWritten) Upload();
+    if (mWritten && HoldsTexels()) Upload();
+}
+
+bool Texture3D::FreeTexels()
+{
+    if (mLocked || !mWritten) return false;
+    std::vector<uint8_t>().swap(mBits);
+    mTexelsFreed = true;
+    return true;
 }
 
 uint32_t Texture3D::ArgbAt(int x, int y) const
 {
+    if (!HoldsTexels()) return 0;
     const uint8_t* row = Row(y);
     if (mFormat.flags & DDPF_PALETTEINDEXED8) return mPalette ? mPalette->entries[row[x]] : 0;
     const uint32_t t = mFormat.bitCount == 32 ? reinterpret_cast<const uint32_t*>(row)[x]

@@ -131,13 +131,21 @@ public:
     HResult Unlock();
     void SetPalette(std::shared_ptr<Palette3D> palette);
     const std::shared_ptr<Palette3D>& GetPalette() const { return mPalette; }
-    // Texel (x, y) as 0xAARRGGBB, channels widened by repeating their top bits.
+    // Texel (x, y) as 0xAARRGGBB, channels widened by repeating their top bits; 0 once freed.
     uint32_t ArgbAt(int x, int y) const;
     bool Written() const { return mWritten; }
+    // Frees the texels kept in memory where the device holds its own copy of them; false
+    // where it holds none (or nothing was written yet) and they stay. Once freed, a read
+    // lock fails, a write lock hands out cleared texels again, and a new palette shows
+    // only with the next write.
+    virtual bool ReleaseTexels() { return false; }
+    bool HoldsTexels() const { return !mTexelsFreed; }
 
 protected:
     // Called on the unlock of a write lock.
     virtual void Upload() {}
+    // For ReleaseTexels: true when freed.
+    bool FreeTexels();
     const uint8_t* Row(int y) const { return mBits.data() + size_t(y) * size_t(mPitch); }
     int32_t Pitch() const { return mPitch; }
 
@@ -151,6 +159,7 @@ private:
     bool mLocked = false;
     bool mReadOnly = false;
     bool mWritten = false;
+    bool mTexelsFreed = false;
 };
 
 class Device3D {

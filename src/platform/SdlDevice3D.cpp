@@ -47,6 +47,7 @@ public:
     }
     ~SdlTexture3D() override { mLink->Release(mTexture); }
     SDL_Texture* Native() const { return mTexture; }
+    bool ReleaseTexels() override { return FreeTexels(); }
 
 protected:
     // SDL has no 4-4-4-4 or palettised texture of its own everywhere, so every texture is

@@ -383,27 +383,67 @@ private:
 
 TEST(TextureSet, PixelsKeptOnlyByTheTextureComeBackBeforeItGoes)
 {
-    Route r;
-    RouteHost host(r.d3d);
-    std::vector<uint32_t> pixels(64 * 64);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 7 & 255) << 24 | (uint32_t(i * 977) & 0xFFFFFF);
-    MemoryImage glyphs(&host);
-    glyphs.SetPixels(pixels.data(), 64, 64, true);
-    glyphs.mDropPixelsWanted = true;  // as a resource that keeps no bits asks
-    const auto drawnOnce = [&] {
-        ASSERT_TRUE(r.d3d.EnsureImageTexture(&glyphs));
-        ASSERT_EQ(glyphs.mTextureSet->mFormat, kTextureA8R8G8B8);
-        ASSERT_EQ(glyphs.mPixels, nullptr);
-    };
-    // The texture released on its own, and the whole route cleaned up (a display reset).
-    drawnOnce();
-    glyphs.ReleaseTexture();
-    EXPECT_EQ(glyphs.mTextureSet, nullptr);
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
-    drawnOnce();
-    r.d3d.Cleanup();
-    EXPECT_EQ(glyphs.mTextureSet, nullptr);
-    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
+    // Whether or not the device holds a copy of the texels, the texture that is the only
+    // copy of the pixels keeps its texels.
+    for (const bool releasing : {false, true}) {
+        SCOPED_TRACE(releasing);
+        Route r(1280, 720, [&](RecordingDevice& d) { d.texturesRelease = releasing; });
+        RouteHost host(r.d3d);
+        std::vector<uint32_t> pixels(64 * 64);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = uint32_t(i * 7 & 255) << 24 | (uint32_t(i * 977) & 0xFFFFFF);
+        MemoryImage glyphs(&host);
+        glyphs.SetPixels(pixels.data(), 64, 64, true);
+        glyphs.mDropPixelsWanted = true;  // as a resource that keeps no bits asks
+        const auto drawnOnce = [&] {
+            ASSERT_TRUE(r.d3d.EnsureImageTexture(&glyphs));
+            ASSERT_EQ(glyphs.mTextureSet->mFormat, kTextureA8R8G8B8);
+            ASSERT_EQ(glyphs.mPixels, nullptr);
+            EXPECT_FALSE(glyphs.mTextureSet->mTexelsReleased);
+            EXPECT_TRUE(glyphs.mTextureSet->mPieces[0].texture->HoldsTexels());
+        };
+        // The texture released on its own, and the whole route cleaned up (a display reset).
+        drawnOnce();
+        glyphs.ReleaseTexture();
+        EXPECT_EQ(glyphs.mTextureSet, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
+        drawnOnce();
+        r.d3d.Cleanup();
+        EXPECT_EQ(glyphs.mTextureSet, nullptr);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), glyphs.GetPixels()));
+    }
+}
+
+TEST(TextureSet, TexelsInMemoryGoWhereTheImageKeepsItsPixelsAndTheDeviceACopy)
+{
+    for (const bool releasing : {false, true}) {
+        SCOPED_TRACE(releasing);
+        Route r(1280, 720, [&](RecordingDevice& d) { d.texturesRelease = releasing; });
+        RouteHost host(r.d3d);
+        std::vector<uint32_t> pixels(40 * 30, 0x80402010);
+        MemoryImage image(&host);
+        image.SetPixels(pixels.data(), 40, 30, true);
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(&image));
+        const plat::Texture3D* piece = image.mTextureSet->mPieces[0].texture.get();
+        EXPECT_EQ(image.mTextureSet->mTexelsReleased, releasing);
+        EXPECT_EQ(piece->HoldsTexels(), !releasing);
+        // The bytes counted are the device's, kept in memory or not.
+        EXPECT_EQ(image.mTextureSet->mBytesUsed, 64 * 32 * 4);
+        // Without texels in memory there is nothing to read back, and the pixels are not
+        // dropped: they are what a texture made again is filled from.
+        EXPECT_EQ(r.d3d.ReadBackPixels(&image), !releasing);
+        image.DropPixels();
+        EXPECT_EQ(image.mPixels != nullptr, releasing);
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), image.GetPixels()));
+        // A refill writes the piece again in full: the edge texels are there once more.
+        image.GetPixels()[0] = 0x80FFFFFF;
+        image.MarkPixelsChanged();
+        image.mDropPixelsWanted = false;
+        ASSERT_TRUE(r.d3d.EnsureImageTexture(&image));
+        EXPECT_EQ(image.mTextureSet->mPieces[0].texture.get(), piece);
+        EXPECT_EQ(piece->HoldsTexels(), !releasing);
+        if (!releasing) EXPECT_EQ(piece->ArgbAt(40, 0), 0x80402010u);
+    }
 }
 
 TEST(D3DInterface, ImagesAreDrawnPieceByPiece)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 using namespace Lumo;
@@ -270,4 +271,43 @@ TEST(D3DScene, ImagesDrawnOneToOneCoverExactlyTheirPixelsWithTheirOwnTexels)
                        [&](uint32_t, int tx, int ty) { return texels[size_t(ty) * c.width + tx] & 0xFFFFFFu; });
             EXPECT_EQ(CountWrongShown(*f.display, want), 0);
         }
+}
+
+TEST(D3DScene, TexturesOfImagesWithPixelsKeepNoTexelsAndAreMadeAgainAfterAReset)
+{
+    SetConfigHome("d3d-texels");
+    DisplayFixture f(plat::kFormatRgb32, kW, kH, true);
+    ASSERT_EQ(f.result, DDInterface::RESULT_OK) << f.display->GetErrorText();
+    std::vector<uint32_t> gradient(300 * 70);  // two pieces across
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 300; ++x)
+            gradient[size_t(y) * 300 + x] = 0xFF000000u | uint32_t(x * 5 & 255) << 16 | uint32_t(y * 3) << 8 | 0x40;
+    MemoryImage opaque(&f.host);
+    opaque.SetPixels(gradient.data(), 300, 70, true);
+    Picture want;
+    want.Cover(0, 0, kW, kH, [](uint32_t, int, int) { return 0x000040u; });
+    want.Cover(100, 50, 300, 70, [&](uint32_t, int tx, int ty) { return Through565(gradient[size_t(ty) * 300 + tx]); });
+
+    const auto drawn = [&] {
+        DDImage* screen = f.display->GetScreenImage();
+        screen->FillRect(Rect(0, 0, kW, kH), Color(0, 0, 64), 0);
+        screen->CopyImage(&opaque, 100, 50, Rect(0, 0, 300, 70), gColorWhite, 0);
+        ASSERT_TRUE(f.display->Redraw(nullptr)) << f.display->GetErrorText();
+        EXPECT_EQ(CountWrongShown(*f.display, want), 0);
+        ASSERT_NE(opaque.mTextureSet, nullptr);
+        EXPECT_TRUE(opaque.mTextureSet->mTexelsReleased);
+        EXPECT_GT(opaque.mTextureSet->mPieces.size(), 1u);
+        for (const TexturePiece& piece : opaque.mTextureSet->mPieces) EXPECT_FALSE(piece.texture->HoldsTexels());
+        EXPECT_TRUE(std::equal(gradient.begin(), gradient.end(), opaque.GetPixels()));
+    };
+    drawn();
+    // A change refills the pieces from the pixels, and they let go of the texels again.
+    gradient[0] = opaque.GetPixels()[0] = 0xFFFFFFFF;
+    opaque.MarkPixelsChanged();
+    want.At(100, 50) = 0xFFFFFF;
+    drawn();
+    // The display set up again: the textures are made anew from the pixels.
+    ASSERT_EQ(f.display->Init(f.window.get(), true), DDInterface::RESULT_OK) << f.display->GetErrorText();
+    EXPECT_EQ(opaque.mTextureSet, nullptr);
+    drawn();
 }

@@ -18,6 +18,13 @@ struct RecordedDraw {
     uint32_t magFilter;
 };
 
+// A texture whose device is taken to hold a copy of its texels, so it may free its own.
+class ReleasingTexture : public plat::Texture3D {
+public:
+    using plat::Texture3D::Texture3D;
+    bool ReleaseTexels() override { return FreeTexels(); }
+};
+
 class RecordingDevice : public plat::Device3D {
 public:
     plat::DeviceCaps caps{1, 1, 1280, 1280, 8, true};
@@ -33,6 +40,7 @@ public:
     plat::HResult textureResult = plat::D3D_OK;
     int targetWidth = 1280;
     int targetHeight = 720;
+    bool texturesRelease = false;  // textures made as ReleasingTexture
     // What ReadTarget hands out, one 0x00RRGGBB colour per call (the last one repeats).
     std::vector<uint32_t> readColors{0};
     size_t reads = 0;
@@ -64,7 +72,10 @@ public:
     {
         if (textureResult != plat::D3D_OK) return textureResult;
         ++texturesCreated;
-        out = std::make_unique<plat::Texture3D>(width, height, format);
+        if (texturesRelease)
+            out = std::make_unique<ReleasingTexture>(width, height, format);
+        else
+            out = std::make_unique<plat::Texture3D>(width, height, format);
         return plat::D3D_OK;
     }
     plat::HResult CreatePalette(const plat::Palette3D& entries, std::shared_ptr<plat::Palette3D>& out) override

@@ -173,6 +173,48 @@ TEST(Device3D, TexturesInFormatsSDLLacksAreWidenedAndModulated)
     }
 }
 
+TEST(Device3D, ATextureThatFreedItsTexelsDrawsTheSameAndTakesNewOnes)
+{
+    DeviceFixture f;
+    ASSERT_TRUE(f.device);
+    const TexelFormat rgb565{DDPF_RGB, 16, 0xF800, 0x07E0, 0x001F, 0};
+    std::unique_ptr<Texture3D> texture;
+    ASSERT_EQ(f.device->CreateTexture(4, 4, rgb565, texture), D3D_OK);
+    EXPECT_FALSE(texture->ReleaseTexels());  // nothing handed to the renderer yet
+    const auto fill = [&](uint16_t texel) {
+        LockedPixels locked;
+        ASSERT_EQ(texture->Lock(locked, false), D3D_OK);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                uint16_t* row = reinterpret_cast<uint16_t*>(locked.bits + ptrdiff_t(y) * locked.pitch);
+                EXPECT_EQ(row[x], 0u);  // a fresh texture, or one whose texels were freed
+                row[x] = texel;
+            }
+        ASSERT_EQ(texture->Unlock(), D3D_OK);
+    };
+    const auto drawn = [&]() -> uint32_t {
+        EXPECT_EQ(f.device->SetRenderTarget(), D3D_OK);
+        f.device->BeginScene();
+        f.device->Clear(0xFF000000);
+        f.device->SetTexture(0, texture.get());
+        f.Quad(4, 4, 12, 12, 0xFFFFFFFF);
+        f.device->SetTexture(0, nullptr);
+        f.device->EndScene();
+        return f.Read()[8 * kSize + 8];
+    };
+    fill(0xF800);
+    ASSERT_TRUE(texture->ReleaseTexels());
+    EXPECT_FALSE(texture->HoldsTexels());
+    LockedPixels locked;
+    EXPECT_EQ(texture->Lock(locked, true), DDERR_SURFACELOST);
+    const uint32_t red = drawn();
+    EXPECT_TRUE(Near(red, 0xFF0000)) << std::hex << red;
+    fill(0x001F);
+    EXPECT_TRUE(texture->HoldsTexels());
+    const uint32_t blue = drawn();
+    EXPECT_TRUE(Near(blue, 0x0000FF)) << std::hex << blue;
+}
+
 TEST(Device3D, ATextureReleasedOnAnotherThreadWaitsForTheRenderersThread)
 {
     DeviceFixture f;
