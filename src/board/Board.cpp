@@ -395,9 +395,7 @@ void Board::MoveTorpedoes()
             ++it;
             continue;
         }
-        const float y = t->pos.mY;
-        t->pos.mX += (t->end.mX - t->start.mX) / 110000.0f * y * t->speed;
-        t->pos.mY += (t->end.mY - t->start.mY) / 110000.0f * y * t->speed;
+        t->pos = TorpedoStep(t->start, t->end, t->pos, t->speed);
         t->alpha = std::max(int((t->pos.mY - 300.0f) * 255.0f) / (gGameHeight - 50 - 300), 50);
         t->depth = (t->pos.mY - 100.0f) / float(gGameHeight) + 0.1f;
         if (t->pos.mY > kLostTorpedoHeight) {

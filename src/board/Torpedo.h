@@ -33,4 +33,12 @@ struct Torpedo {
     int32_t pointerAlpha = 0;
 };
 
+// Where a torpedo at `at` is one update later on its path from start toward end: the step
+// shrinks with its height on the screen, so it slows toward the horizon.
+inline Vector2 TorpedoStep(const Vector2& start, const Vector2& end, const Vector2& at, float speed)
+{
+    return {at.mX + (end.mX - start.mX) / 110000.0f * at.mY * speed,
+            at.mY + (end.mY - start.mY) / 110000.0f * at.mY * speed};
+}
+
 }  // namespace Lumo

@@ -9,6 +9,7 @@
 #include "board/Map.h"
 #include "board/Ship.h"
 #include "board/ShipLayer.h"
+#include "board/Torpedo.h"
 #include "game/GameStaticData.h"
 #include "platform/Window.h"
 #include "screens/Menu.h"
@@ -119,14 +120,13 @@ private:
             for (int k = 0; k < kTorpedoSectors; ++k) {
                 const TorpedoFrame& frame = gTorpedoFrames[k];
                 if (frame.mEnd.mY >= frame.mStart.mY) continue;
-                float x = frame.mStart.mX, y = frame.mStart.mY;
+                Vector2 at = frame.mStart;
                 int updates = 0;
-                while (y > waterline && updates < 3000) {
-                    const float at = y;
-                    x += (frame.mEnd.mX - frame.mStart.mX) / 110000.0f * at * 1.25f;
-                    y += (frame.mEnd.mY - frame.mStart.mY) / 110000.0f * at * 1.25f;
+                while (at.mY > waterline && updates < 3000) {
+                    at = TorpedoStep(frame.mStart, frame.mEnd, at, 1.25f);
                     ++updates;
                 }
+                const float x = at.mX;
                 // The launcher turns first: a few updates a sector.
                 const int turn = 3 * std::abs(board.mLauncherSector - k) + 5;
                 const float middle = ship->x + step * float(updates + turn) + float(ship->frameWidth) / 2.0f;

@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "board/Ship.h"
 #include "board/ShipLayer.h"
+#include "board/Torpedo.h"
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
 #include "base/MersenneRand.h"
@@ -353,16 +354,14 @@ protected:
     static bool Crossing(int sector, float waterline, float& x, int& updates)
     {
         const TorpedoFrame& frame = gTorpedoFrames[sector];
-        float px = frame.mStart.mX, py = frame.mStart.mY;
+        Vector2 at = frame.mStart;
         for (updates = 0; updates < 3000; ++updates) {
-            if (std::fabs(py - waterline) < 3.0f) {
-                x = px;
+            if (std::fabs(at.mY - waterline) < 3.0f) {
+                x = at.mX;
                 return true;
             }
-            const float y = py;
-            px += (frame.mEnd.mX - frame.mStart.mX) / 110000.0f * y * 1.25f;
-            py += (frame.mEnd.mY - frame.mStart.mY) / 110000.0f * y * 1.25f;
-            if (py < waterline - 3.0f) return false;
+            at = TorpedoStep(frame.mStart, frame.mEnd, at, 1.25f);
+            if (at.mY < waterline - 3.0f) return false;
         }
         return false;
     }
