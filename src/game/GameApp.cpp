@@ -191,7 +191,8 @@ void GameApp::Init()
     }
     if (!LoadHighScores()) ResetTables();
 
-    LoadResourceManifest();
+    // A manifest that failed to read is reported now that there is a window.
+    if (!mManifestRead) ReportResourceError(true);
     plat::DebugOutput("Loading Common resource section\n");
     if (!LoadStartupGroup("Common", BindCommonResources)) return;
     plat::DebugOutput("Loading Fonts resource section\n");
@@ -202,11 +203,18 @@ void GameApp::Init()
     mResourceManager->SetAllowMissingImages(false);
     if (!titleLoaded) return;
     plat::DebugOutput("Done loading TitleScreen resource block\n");
+    StopDecodingAhead();
 
     mTitleScreen = new TitleScreen(this);
     mTitleScreen->Resize(0, 0, gGameWidth, gGameHeight);
     mWidgetManager->AddWidget(mTitleScreen);
     mLoadTaskTotal = mResourceManager->CountGroupResources("Game");
+}
+
+void GameApp::InitWindowsHook()
+{
+    mManifestRead = mResourceManager->ReadManifest("properties\\resources.xml");
+    if (mManifestRead) DecodeGroupImagesAhead({"Common", "TitleScreen"});
 }
 
 void GameApp::LoadSettingsFromRegistry()

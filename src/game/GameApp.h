@@ -72,6 +72,9 @@ public:
     // The framework's start-up, then the player's profile, the first resource groups and
     // the title screen.
     void Init() override;
+    // Reads the resource manifest before the display is set up, so that the start-up
+    // groups' images decode meanwhile.
+    void InitWindowsHook() override;
     void LoadSettingsFromRegistry() override;
     void SaveSettingsToRegistry() override;
     void ShutdownHook() override;
@@ -165,6 +168,7 @@ private:
     void TakeDownMenu();
 
     int mShipLoadHandshakes = 0;
+    bool mManifestRead = false;
 };
 
 extern GameApp* gGameApp;

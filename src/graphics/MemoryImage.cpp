@@ -266,6 +266,17 @@ void MemoryImage::SetPixels(const uint32_t* pixels, int width, int height, bool 
     if (recompute) RecomputeTransAlpha();
 }
 
+void MemoryImage::AdoptPixels(std::unique_ptr<uint32_t[]> pixels, int width, int height) {
+    mPaletteIndices.reset();
+    mPalette.reset();
+    mPixels = std::move(pixels);
+    mWidth = width;
+    mHeight = height;
+    mPixels[size_t(width) * height] = kGuardWord;
+    MarkPixelsChanged();
+    RecomputeTransAlpha();
+}
+
 void MemoryImage::Create(int width, int height) {
     mPixels.reset();
     // A palette of the old size must never be expanded at the new one.

@@ -108,6 +108,8 @@ public:
     virtual void DeleteNativeTables();
     virtual void Clear();
     virtual void SetPixels(const uint32_t* pixels, int width, int height, bool recompute);
+    // Takes over width * height pixels in a buffer with room for the guard word after them.
+    void AdoptPixels(std::unique_ptr<uint32_t[]> pixels, int width, int height);
     virtual void Create(int width, int height);
     virtual uint32_t* GetPixels();
     virtual void SetTransAlpha(bool hasTransparent, bool hasTranslucent);

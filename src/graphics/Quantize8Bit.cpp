@@ -20,6 +20,11 @@ bool Quantize8Bit(const uint32_t* pixels, int width, int height, uint8_t* indice
 
     for (int64_t i = 1; i < count; ++i) {
         const uint32_t color = pixels[i];
+        // Runs of one colour are the common case: no search for them.
+        if (color == pixels[i - 1]) {
+            indices[i] = indices[i - 1];
+            continue;
+        }
         uint32_t* pos = std::lower_bound(sorted, sorted + numColors, color);
         const int at = int(pos - sorted);
         if (at < numColors && *pos == color) {

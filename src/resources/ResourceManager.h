@@ -17,6 +17,7 @@
 #include "graphics/MemoryImage.h"
 #include "graphics/SharedImage.h"
 #include "base/CriticalLock.h"
+#include "resources/ImageDecodeAhead.h"
 
 namespace Lumo {
 
@@ -148,6 +149,8 @@ public:
     int CountGroupImages(const std::string& group);
     int CountGroupSounds(const std::string& group);
     int CountGroupFonts(const std::string& group);
+    // The image files the group's loading will read, in loading order, for decoding ahead.
+    std::vector<ImageDecodeAhead::Request> GroupImageFiles(const std::string& group);
 
     // Lookups of loaded resources; they throw ResourceManagerException when the id has
     // nothing loaded, except that a missing image gives an empty handle while missing

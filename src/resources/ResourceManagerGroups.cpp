@@ -110,6 +110,19 @@ int ResourceManager::CountGroupFonts(const std::string& group) {
     return CountGroupResourcesInMap(group, mFontMap);
 }
 
+std::vector<ImageDecodeAhead::Request> ResourceManager::GroupImageFiles(const std::string& group) {
+    std::lock_guard lock(mLock);
+    std::vector<ImageDecodeAhead::Request> files;
+    auto found = mResGroupMap.find(group);
+    if (found == mResGroupMap.end()) return files;
+    for (const BaseRes* res : found->second) {
+        if (res->mType != ResType_Image || res->mFromProgram) continue;
+        const auto* image = static_cast<const ImageRes*>(res);
+        if (!image->mImage.GetImage()) files.push_back({mLoadPathPrefix + image->mPath, image->mAlphaColor});
+    }
+    return files;
+}
+
 int ResourceManager::CountGroupResources(const std::string& group) {
     return CountGroupImages(group) + CountGroupSounds(group) + CountGroupFonts(group);
 }

@@ -87,6 +87,7 @@ LumoAppBase::LumoAppBase()
 
 LumoAppBase::~LumoAppBase()
 {
+    mImageDecodeAhead.Stop();
     Shutdown();
     // A scene that could not set its render target: the 3-D route may not have worked.
     if (g3DTargetFailed && !mIsScreensaver) {
@@ -319,6 +320,17 @@ void LumoAppBase::LoadResourceManifest()
     if (!mResourceManager->ReadManifest("properties\\resources.xml")) ReportResourceError(true);
 }
 
+void LumoAppBase::DecodeGroupImagesAhead(const std::vector<std::string>& groups)
+{
+    std::vector<ImageDecodeAhead::Request> files;
+    for (const std::string& group : groups) {
+        std::vector<ImageDecodeAhead::Request> more = mResourceManager->GroupImageFiles(group);
+        files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    // Two threads keep the processor free for the display's set-up on a small machine.
+    mImageDecodeAhead.Start(std::move(files), 2);
+}
+
 void LumoAppBase::ReportResourceError(bool exitAfter)
 {
     const std::string text = mResourceManager->GetErrorMessage();
@@ -472,6 +484,13 @@ size_t LumoAppBase::MemoryImageCount()
 DDImage* LumoAppBase::LoadImageAsSurface(const std::string& path, bool)
 {
     if (!mDDInterface) return nullptr;
+    ImageDecodeAhead::Pixels ahead = mImageDecodeAhead.Take(path, ImageLib::gAlphaComposeColor);
+    if (ahead.bits) {
+        DDImage* image = new DDImage(mDDInterface.get());
+        image->mFilePath = path;
+        image->AdoptPixels(std::move(ahead.bits), ahead.width, ahead.height);
+        return image;
+    }
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, true);
     if (!loaded) return nullptr;
     DDImage* image = new DDImage(mDDInterface.get());

@@ -6,6 +6,7 @@
 #include "graphics/DisplayHost.h"
 #include "graphics/SharedImage.h"
 #include "platform/WindowMessages.h"
+#include "resources/ImageDecodeAhead.h"
 #include "resources/ResourceManagerHost.h"
 #include "base/CriticalLock.h"
 #include "shell/DemoStream.h"
@@ -257,6 +258,10 @@ public:
     std::string GetTableString(const std::string& key, const std::string& defaultText) const;
     void SetTableString(const std::string& key, const std::u16string& text);
     void LoadResourceManifest();
+    // Starts decoding the groups' image files on threads of their own, for the loads that
+    // follow; StopDecodingAhead drops what the loads did not take.
+    void DecodeGroupImagesAhead(const std::vector<std::string>& groups);
+    void StopDecodingAhead() { mImageDecodeAhead.Stop(); }
     // Shows the resource manager's last error; exitAfter ends the program. From the
     // loading thread the message and the end are handed to the main thread.
     void ReportResourceError(bool exitAfter);
@@ -483,6 +488,7 @@ protected:
     std::unique_ptr<plat::Window> mMainWindow;
     std::unique_ptr<WidgetManager> mWidgetManager;
     std::unique_ptr<ResourceManager> mResourceManager;
+    ImageDecodeAhead mImageDecodeAhead;
     std::unique_ptr<DDInterface> mDDInterface;
     std::shared_ptr<plat::Mixer> mMixer;
     std::unique_ptr<SoundManager> mSoundManager;

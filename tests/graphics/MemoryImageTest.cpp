@@ -119,6 +119,28 @@ TEST(MemoryImageTest, PixelsComeBackZeroedWithGuardAndChangesAreCounted) {
     EXPECT_FALSE(image.mAlphaRuns);
 }
 
+TEST(MemoryImageTest, AdoptedPixelsReplaceThePaletteAndGetTheGuard) {
+    MemoryImage image(nullptr);
+    const uint32_t grey[] = {0xFF808080, 0xFF808080};
+    image.SetPixels(grey, 2, 1, true);
+    ASSERT_TRUE(image.ConvertToPalette());
+    const uint32_t before = image.mChangeCounter;
+
+    auto bits = std::make_unique_for_overwrite<uint32_t[]>(7);
+    const uint32_t adopted[] = {0x00000000, 0xFF112233, 0x80445566, 0xFF778899, 0xFF000000, 0xFFFFFFFF};
+    std::copy_n(adopted, 6, bits.get());
+    const uint32_t* buffer = bits.get();
+    image.AdoptPixels(std::move(bits), 3, 2);
+    EXPECT_EQ(image.mPixels.get(), buffer);  // kept, not copied
+    EXPECT_FALSE(image.mPalette);
+    EXPECT_FALSE(image.mPaletteIndices);
+    EXPECT_EQ(image.mPixels[6], MemoryImage::kGuardWord);
+    EXPECT_EQ(image.mChangeCounter, before + 1);
+    EXPECT_TRUE(image.mHasTransparent);
+    EXPECT_TRUE(image.mHasTranslucent);
+    EXPECT_EQ(std::vector<uint32_t>(image.GetPixels(), image.GetPixels() + 6), std::vector<uint32_t>(adopted, adopted + 6));
+}
+
 TEST(QuantizeTest, PaletteInOrderOfFirstAppearanceUpTo256Colours) {
     const uint32_t pixels[] = {0xFF000000, 0xFFFFFFFF, 0xFF000000};
     uint8_t indices[3];
@@ -127,6 +149,12 @@ TEST(QuantizeTest, PaletteInOrderOfFirstAppearanceUpTo256Colours) {
     EXPECT_EQ(palette[0], 0xFF000000u);
     EXPECT_EQ(palette[1], 0xFFFFFFFFu);
     EXPECT_EQ(std::vector<uint8_t>(indices, indices + 3), (std::vector<uint8_t>{0, 1, 0}));
+    // Runs of a colour across a row's end and after a change.
+    const uint32_t runs[] = {0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF0000FF};
+    uint8_t runIndices[6];
+    ASSERT_TRUE(Quantize8Bit(runs, 3, 2, runIndices, palette));
+    EXPECT_EQ(std::vector<uint8_t>(runIndices, runIndices + 6), (std::vector<uint8_t>{0, 0, 1, 1, 1, 0}));
+    EXPECT_EQ(palette[1], 0xFF00FF00u);
     EXPECT_TRUE(Quantize8Bit(nullptr, 0, 0, nullptr, nullptr));
 
     std::vector<uint32_t> many;
