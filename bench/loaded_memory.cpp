@@ -31,7 +31,7 @@ namespace {
 
 
 struct Census {
-    double bits = 0, palette = 0, native = 0, runs = 0, surface = 0, texture = 0, sound = 0;
+    double bits = 0, texturedBits = 0, palette = 0, native = 0, runs = 0, surface = 0, texture = 0, sound = 0;
 };
 
 class CountedGame : public GameApp {
@@ -42,6 +42,8 @@ public:
         for (MemoryImage* image : mMemoryImages) {
             const double pixels = image->PixelCount();
             if (image->mPixels) c.bits += 4 * (pixels + 1);
+            // Pixels the renderer holds too, in its texture.
+            if (image->mPixels && image->mTextureSet) c.texturedBits += 4 * (pixels + 1);
             if (image->mPaletteIndices) c.palette += pixels;
             if (image->mPalette) c.palette += 4 * 256;
             if (image->mNativePixels) c.native += 4 * (image->mPalette ? 256 : pixels);
@@ -65,7 +67,7 @@ public:
 void Report(benchmark::State& state, const std::string& prefix, const Census& c)
 {
     constexpr double kMb = 1024.0 * 1024.0;
-    for (auto [name, bytes] : {std::pair{"bits_mb", c.bits}, {"palette_mb", c.palette}, {"native_mb", c.native},
+    for (auto [name, bytes] : {std::pair{"bits_mb", c.bits}, {"textured_bits_mb", c.texturedBits}, {"palette_mb", c.palette}, {"native_mb", c.native},
                                {"runs_mb", c.runs}, {"surface_mb", c.surface}, {"texture_mb", c.texture},
                                {"sound_mb", c.sound}})
         state.counters[prefix + name] = bytes / kMb;
