@@ -29,6 +29,8 @@
 #include "shell/CrashCatcher.h"
 #include "base/MersenneRand.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -329,6 +331,13 @@ void LumoAppBase::DecodeGroupImagesAhead(const std::vector<std::string>& groups)
     }
     // Two threads keep the processor free for the display's set-up on a small machine.
     mImageDecodeAhead.Start(std::move(files), 2);
+}
+
+void LumoAppBase::StopDecodingAhead()
+{
+    mImageDecodeAhead.Stop();
+    // The decoding threads' heaps would keep the pages of the work buffers they freed.
+    malloc_trim(0);
 }
 
 void LumoAppBase::ReportResourceError(bool exitAfter)

@@ -261,7 +261,7 @@ public:
     // Starts decoding the groups' image files on threads of their own, for the loads that
     // follow; StopDecodingAhead drops what the loads did not take.
     void DecodeGroupImagesAhead(const std::vector<std::string>& groups);
-    void StopDecodingAhead() { mImageDecodeAhead.Stop(); }
+    void StopDecodingAhead();
     // Shows the resource manager's last error; exitAfter ends the program. From the
     // loading thread the message and the end are handed to the main thread.
     void ReportResourceError(bool exitAfter);

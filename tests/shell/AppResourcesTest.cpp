@@ -65,8 +65,9 @@ private:
 };
 
 // A manifest as the game writes it (backslashes), with images, fonts and sounds in one group.
-struct AppFixture {
-    AppFixture()
+template <typename App>
+struct AppFixtureFor {
+    AppFixtureFor()
         : folder("app"),
           dataHome("XDG_DATA_HOME", folder.Path("data")),
           configHome("XDG_CONFIG_HOME", folder.Path("config")),
@@ -115,7 +116,14 @@ struct AppFixture {
     ScopedEnv dataHome;
     ScopedEnv configHome;
     ScopedEnv audio;
-    LumoAppBase app;
+    App app;
+};
+using AppFixture = AppFixtureFor<LumoAppBase>;
+
+// Shows what is left of the images decoded ahead.
+class AheadApp : public LumoAppBase {
+public:
+    using LumoAppBase::mImageDecodeAhead;
 };
 
 TEST(AppResources, AGroupLoadsThroughTheApplicationAndIsReleasedByIt)
@@ -212,3 +220,44 @@ TEST(AppResources, AGroupLoadsThroughTheApplicationAndIsReleasedByIt)
 }
 
 }  // namespace
+
+TEST(AppResources, ImagesDecodedAheadLoadAsTheyWouldHaveBeenRead)
+{
+    AppFixtureFor<AheadApp> f;
+    ASSERT_TRUE(f.app.mInitDone);
+    ResourceManager* manager = f.app.GetResourceManager();
+    ASSERT_TRUE(manager->ReadManifest("properties\\resources.xml")) << manager->GetErrorMessage();
+    // The group's image files in loading order; the program's own image is no file.
+    const std::vector<ImageDecodeAhead::Request> files = manager->GroupImageFiles("Game");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].path, "images/ship");
+    EXPECT_EQ(files[1].path, "images/hull");
+
+    f.app.DecodeGroupImagesAhead({"Game"});
+    ASSERT_TRUE(manager->LoadGroup("Game")) << manager->GetErrorMessage();
+    // The loads took every file decoded ahead.
+    for (const ImageDecodeAhead::Request& file : files)
+        EXPECT_FALSE(f.app.mImageDecodeAhead.Take(file.path, file.alphaColor).bits) << file.path;
+    f.app.StopDecodingAhead();
+
+    SharedImageHandle ship = manager->GetImageOrThrow("IMAGE_ship");
+    ASSERT_NE(ship.GetDDImage(), nullptr);
+    const uint32_t* pixels = ship.GetDDImage()->GetPixels();
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 4),
+              (std::vector<uint32_t>{0x00102030, 0x55405060, 0xAA708090, 0xFFA0B0C0}));
+    EXPECT_TRUE(ship.GetDDImage()->mHasTranslucent);
+    SharedImageHandle hull = manager->GetImageOrThrow("IMAGE_hull");
+    ASSERT_NE(hull.GetDDImage(), nullptr);
+    EXPECT_EQ(hull.GetDDImage()->GetWidth(), 8);
+    EXPECT_EQ(hull.GetDDImage()->GetPixels()[63], kHullColour);
+    EXPECT_EQ(hull.GetDDImage()->mFilePath, "images/hull");
+
+    // Loaded again from cold, the group has nothing to take and reads the files itself.
+    ship.Release();
+    hull.Release();
+    manager->UnloadGroup("Game");
+    f.app.PurgeUnusedSharedImages();
+    ASSERT_TRUE(manager->LoadGroup("Game")) << manager->GetErrorMessage();
+    EXPECT_EQ(manager->GetImageOrThrow("IMAGE_hull").GetDDImage()->GetPixels()[0], kHullColour);
+}
