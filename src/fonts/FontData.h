@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Lumo {
 
@@ -49,5 +50,9 @@ public:
     std::string mSourcePath;
     std::string mErrorHeader;
 };
+
+// The layer image files a descriptor names, in order, as its LayerSetImage commands would
+// load them, for reading them ahead; names given through definitions are not followed.
+std::vector<std::string> DescriptorImageFiles(const std::string& path);
 
 }  // namespace Lumo

@@ -19,6 +19,30 @@ const std::string& TextOf(const DataElement* element)
     return static_cast<const SingleDataElement*>(element)->mText;
 }
 
+// A layer image's file, named relative to the descriptor's folder.
+std::string LayerImagePath(const std::string& file, const std::string& descriptorPath)
+{
+    return ResolveRelativePath(file, PathDirectory(descriptorPath, false));
+}
+
+// Runs only the commands that name layer images, and keeps their files.
+class ImageFileScan : public DescParser {
+public:
+    explicit ImageFileScan(const std::string& path) : mSourcePath(path) {}
+
+    bool RunCommand(ListDataElement* command) override
+    {
+        std::string file;
+        if (command->Size() >= 3 && strcasecmp(TextOf(command->At(0)).c_str(), "LayerSetImage") == 0 &&
+            !command->At(2)->mIsList && ResolveToString(command->At(2), &file))
+            mFiles.push_back(LayerImagePath(file, mSourcePath));
+        return true;
+    }
+
+    std::string mSourcePath;
+    std::vector<std::string> mFiles;
+};
+
 unsigned char CharOf(const std::string& key, size_t i)
 {
     return static_cast<unsigned char>(key[i]);
@@ -247,8 +271,7 @@ bool LayerSetImage(FontCommand& cmd)
     // A legacy font has no application to load images through.
     if (!data.mApp)
         return data.Error("Failed to Load Image");
-    const std::string path =
-        ResolveRelativePath(file, PathDirectory(data.mSourcePath, false));
+    const std::string path = LayerImagePath(file, data.mSourcePath);
     bool isNew = false;
     SharedImageHandle image = data.mApp->AcquireSharedImage(path, "", &isNew);
     if (!image.GetImage())
@@ -474,6 +497,14 @@ bool FontData::RunCommand(ListDataElement* command)
         return true;
     }
     return Error("Unknown Command");
+}
+
+std::vector<std::string> DescriptorImageFiles(const std::string& path)
+{
+    // A descriptor that fails part way still loads the images named before the failure.
+    ImageFileScan scan(path);
+    scan.ReadDescriptorFile(path);
+    return std::move(scan.mFiles);
 }
 
 }  // namespace Lumo

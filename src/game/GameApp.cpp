@@ -214,7 +214,7 @@ void GameApp::Init()
 void GameApp::InitWindowsHook()
 {
     mManifestRead = mResourceManager->ReadManifest("properties\\resources.xml");
-    if (mManifestRead) DecodeGroupImagesAhead({"Common", "TitleScreen"});
+    if (mManifestRead) DecodeGroupImagesAhead({"Common", "RussianFonts", "TitleScreen"});
 }
 
 void GameApp::LoadSettingsFromRegistry()

@@ -29,7 +29,7 @@ ImageDecodeAhead::Pixels Decode(const ImageDecodeAhead::Request& request)
 
 ImageDecodeAhead::~ImageDecodeAhead() { Stop(); }
 
-void ImageDecodeAhead::Start(std::vector<Request> requests, int threads)
+void ImageDecodeAhead::Start(std::vector<Request> requests)
 {
     Stop();
     std::lock_guard lock(mLock);
@@ -38,8 +38,7 @@ void ImageDecodeAhead::Start(std::vector<Request> requests, int threads)
     mEntries.clear();
     mEntries.reserve(requests.size());
     for (Request& request : requests) mEntries.push_back(Entry{std::move(request), State::Waiting, {}});
-    const int count = std::min<int>(threads, int(mEntries.size()));
-    for (int i = 0; i < count; ++i) mThreads.emplace_back(&ImageDecodeAhead::Run, this);
+    if (!mEntries.empty()) mThread = std::thread(&ImageDecodeAhead::Run, this);
 }
 
 void ImageDecodeAhead::Run()
@@ -52,7 +51,7 @@ void ImageDecodeAhead::Run()
         lock.unlock();
         Pixels pixels = Decode(entry.request);
         lock.lock();
-        // The entries stay put while a thread decodes: Start and Stop join first.
+        // The entries stay put while the thread decodes: Start and Stop join it first.
         entry.pixels = std::move(pixels);
         entry.state = State::Done;
         mDecoded.notify_all();
@@ -66,7 +65,7 @@ ImageDecodeAhead::Pixels ImageDecodeAhead::Take(const std::string& path, uint32_
         if (entry.state == State::Taken || entry.request.path != path || entry.request.alphaColor != alphaColor)
             continue;
         if (entry.state == State::Waiting) {
-            // No thread has begun it: read here rather than wait for one.
+            // The thread has not come to it: read here rather than wait.
             entry.state = State::Taken;
             const Request request = entry.request;
             lock.unlock();
@@ -85,8 +84,7 @@ void ImageDecodeAhead::Stop()
         std::lock_guard lock(mLock);
         mStopping = true;
     }
-    for (std::thread& thread : mThreads) thread.join();
-    mThreads.clear();
+    if (mThread.joinable()) mThread.join();
     std::lock_guard lock(mLock);
     mEntries.clear();
     mNext = 0;

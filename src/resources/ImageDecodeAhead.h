@@ -1,4 +1,4 @@
-// Image files decoded on threads of their own while the program does other start-up work
+// Image files decoded on a thread of its own while the program does other start-up work
 // (the display's set-up takes a good part of the time to the first frame): the loader then
 // takes the finished pixels instead of reading the file itself.
 #pragma once
@@ -32,13 +32,13 @@ public:
     ImageDecodeAhead(const ImageDecodeAhead&) = delete;
     ImageDecodeAhead& operator=(const ImageDecodeAhead&) = delete;
 
-    // Decodes the files in order on up to `threads` threads; a second start drops the first.
-    void Start(std::vector<Request> requests, int threads);
-    // The pixels of a requested file and colour: waits while a thread is on them, reads the
-    // file here when no thread has begun it. None when nothing was asked for it, when it
-    // could not be read or was handed out before.
+    // Decodes the files in order; a second start drops the first.
+    void Start(std::vector<Request> requests);
+    // The pixels of a requested file and colour: waits while the thread is on them, reads
+    // the file here when the thread has not come to it yet. None when nothing was asked
+    // for it, when it could not be read or was handed out before.
     Pixels Take(const std::string& path, uint32_t alphaColor);
-    // Ends the threads and drops whatever nobody took.
+    // Ends the thread and drops whatever nobody took.
     void Stop();
 
 private:
@@ -54,9 +54,9 @@ private:
     std::mutex mLock;
     std::condition_variable mDecoded;
     std::vector<Entry> mEntries;
-    size_t mNext = 0;  // the first entry no thread has looked at
+    size_t mNext = 0;  // the first entry the thread has not looked at
     bool mStopping = false;
-    std::vector<std::thread> mThreads;
+    std::thread mThread;
 };
 
 }  // namespace Lumo

@@ -149,7 +149,8 @@ public:
     int CountGroupImages(const std::string& group);
     int CountGroupSounds(const std::string& group);
     int CountGroupFonts(const std::string& group);
-    // The image files the group's loading will read, in loading order, for decoding ahead.
+    // The image files the group's loading will read (fonts' layer images too), in loading
+    // order, for decoding ahead.
     std::vector<ImageDecodeAhead::Request> GroupImageFiles(const std::string& group);
 
     // Lookups of loaded resources; they throw ResourceManagerException when the id has

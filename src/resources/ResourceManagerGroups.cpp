@@ -1,6 +1,7 @@
 // Loading, counting and releasing resources by group, and the lookups the binders use.
 #include <mutex>
 
+#include "fonts/FontData.h"
 #include "resources/ResourceManager.h"
 #include "base/CommonUtils.h"
 
@@ -116,9 +117,20 @@ std::vector<ImageDecodeAhead::Request> ResourceManager::GroupImageFiles(const st
     auto found = mResGroupMap.find(group);
     if (found == mResGroupMap.end()) return files;
     for (const BaseRes* res : found->second) {
-        if (res->mType != ResType_Image || res->mFromProgram) continue;
-        const auto* image = static_cast<const ImageRes*>(res);
-        if (!image->mImage.GetImage()) files.push_back({mLoadPathPrefix + image->mPath, image->mAlphaColor});
+        if (res->mFromProgram) continue;
+        if (res->mType == ResType_Image) {
+            const auto* image = static_cast<const ImageRes*>(res);
+            if (!image->mImage.GetImage()) files.push_back({mLoadPathPrefix + image->mPath, image->mAlphaColor});
+        } else if (res->mType == ResType_Font) {
+            // Font images load under the default colour of an image made from alpha alone.
+            const auto* font = static_cast<const FontRes*>(res);
+            if (font->mFont || font->mSysFont || font->mPath.starts_with("!ref:")) continue;
+            if (!font->mImagePath.empty()) {
+                files.push_back({font->mImagePath});
+                continue;
+            }
+            for (std::string& file : DescriptorImageFiles(font->mPath)) files.push_back({std::move(file)});
+        }
     }
     return files;
 }

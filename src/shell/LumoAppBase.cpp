@@ -329,14 +329,13 @@ void LumoAppBase::DecodeGroupImagesAhead(const std::vector<std::string>& groups)
         std::vector<ImageDecodeAhead::Request> more = mResourceManager->GroupImageFiles(group);
         files.insert(files.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
-    // Two threads keep the processor free for the display's set-up on a small machine.
-    mImageDecodeAhead.Start(std::move(files), 2);
+    mImageDecodeAhead.Start(std::move(files));
 }
 
 void LumoAppBase::StopDecodingAhead()
 {
     mImageDecodeAhead.Stop();
-    // The decoding threads' heaps would keep the pages of the work buffers they freed.
+    // The decoding thread's heap would keep the pages of the work buffers it freed.
     malloc_trim(0);
 }
 

@@ -258,7 +258,7 @@ public:
     std::string GetTableString(const std::string& key, const std::string& defaultText) const;
     void SetTableString(const std::string& key, const std::u16string& text);
     void LoadResourceManifest();
-    // Starts decoding the groups' image files on threads of their own, for the loads that
+    // Starts decoding the groups' image files on a thread of its own, for the loads that
     // follow; StopDecodingAhead drops what the loads did not take.
     void DecodeGroupImagesAhead(const std::vector<std::string>& groups);
     void StopDecodingAhead();

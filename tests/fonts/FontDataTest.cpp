@@ -403,3 +403,47 @@ TEST(FontData, WithoutApplicationNothingIsShownOrLoaded)
     EXPECT_FALSE(data.RunCommandText("LayerSetImage X 'a.png'"));
     EXPECT_EQ(data.mLayerMap.at("X")->mImage.GetImage(), nullptr);
 }
+
+// Reading ahead must name exactly the files the load itself asks for, in its order.
+TEST(FontData, TheImageFilesOfADescriptorAreThoseItsLoadAsksFor)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t files;
+        bool loads = true;
+    };
+    const Case cases[] = {
+        {"two_layers",
+         "CreateLayer Main; CreateLayer Shadow;\n"
+         "LayerSetImage Main 'glyphs.png';\nLayerSetImage Shadow \"sub/shadow.png\";\n"
+         "LayerSetAscent Main 8;\n",
+         2},
+        {"relative", "CreateLayer Main; layersetimage Main '../up.png';", 1},
+        {"unquoted", "CreateLayer Main; LayerSetImage Main plain.png;", 1},
+        {"no_image", "CreateLayer Main; LayerSetAscent Main 8;", 0},
+        {"list_instead", "CreateLayer Main; LayerSetImage Main ('a' 'b');", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingHost host;
+        for (const char* file : {"glyphs.png", "shadow.png", "up.png", "plain.png"}) host.AddImage(file, 4, 4, 0xFFFFFFFF);
+        Loaded font(c.name, c.text, &host);
+        EXPECT_EQ(font.data.mLoaded, c.loads);
+        std::vector<std::string> asked;
+        for (const std::string& request : host.requests) asked.push_back(request.substr(0, request.find('|')));
+        EXPECT_EQ(DescriptorImageFiles(font.path), asked);
+        EXPECT_EQ(asked.size(), c.files);
+    }
+    // A load stops at a failing command; reading ahead goes on (what the load then does not
+    // take is only decoded in vain), but names the load's own files first.
+    RecordingHost host;
+    host.AddImage("first.png", 4, 4, 0xFFFFFFFF);
+    Loaded broken("broken", "CreateLayer Main; LayerSetImage Main 'first.png'; Bogus 1; LayerSetImage Main 'x.png';",
+                  &host);
+    ASSERT_EQ(host.requests.size(), 1u);
+    const std::vector<std::string> ahead = DescriptorImageFiles(broken.path);
+    ASSERT_EQ(ahead.size(), 2u);
+    EXPECT_EQ(ahead[0] + "|", host.requests[0]);
+    EXPECT_TRUE(DescriptorImageFiles(std::string(TORVANEL_TEST_TMP) + "/fontdata_no_such_file.txt").empty());
+}

@@ -56,8 +56,8 @@ TEST(ImageDecodeAhead, TakerGetsWhatReadingTheFileGivesOnce) {
     requests.push_back({(dir / "missing").string(), 0xFFFFFF});
 
     ImageDecodeAhead ahead;
-    ahead.Start(requests, 3);
-    // Taken in the loading order, as the loader does, while the threads are at work: each
+    ahead.Start(requests);
+    // Taken in the loading order, as the loader does, while the thread is at work: each
     // comes back equal to the file's own reading, whichever thread decoded it.
     for (const ImageDecodeAhead::Request& request : requests) {
         ImageDecodeAhead::Pixels pixels = ahead.Take(request.path, request.alphaColor);
@@ -82,7 +82,7 @@ TEST(ImageDecodeAhead, NothingForOtherFilesColoursOrAfterStop) {
     const std::string mist = (dir / "mist").string();
 
     ImageDecodeAhead ahead;
-    ahead.Start({{boat, 0xFFFFFF}, {mist, 0x00FF00}}, 1);
+    ahead.Start({{boat, 0xFFFFFF}, {mist, 0x00FF00}});
     EXPECT_FALSE(ahead.Take((dir / "other").string(), 0xFFFFFF).bits);
     // The colour is part of the request: the same file in another colour is another image.
     ImageDecodeAhead::Pixels wrongColour = ahead.Take(mist, 0xFFFFFF);
@@ -92,7 +92,7 @@ TEST(ImageDecodeAhead, NothingForOtherFilesColoursOrAfterStop) {
     EXPECT_FALSE(ahead.Take(mist, 0x00FF00).bits);
 
     // A second start serves its own requests.
-    ahead.Start({{mist, 0x00FF00}}, 1);
+    ahead.Start({{mist, 0x00FF00}});
     ahead.Stop();
     EXPECT_FALSE(ahead.Take(mist, 0x00FF00).bits);
 }
@@ -102,7 +102,7 @@ TEST(ImageDecodeAhead, TheBufferHasRoomForTheGuardWord) {
     const std::string boat = (dir / "boat").string();
     WritePatternPng(boat + ".png", 3, 2, 1);
     ImageDecodeAhead ahead;
-    ahead.Start({{boat, 0xFFFFFF}}, 1);
+    ahead.Start({{boat, 0xFFFFFF}});
     ImageDecodeAhead::Pixels pixels = ahead.Take(boat, 0xFFFFFF);
     ASSERT_TRUE(pixels.bits);
     ASSERT_EQ(3, pixels.width);

@@ -227,11 +227,12 @@ TEST(AppResources, ImagesDecodedAheadLoadAsTheyWouldHaveBeenRead)
     ASSERT_TRUE(f.app.mInitDone);
     ResourceManager* manager = f.app.GetResourceManager();
     ASSERT_TRUE(manager->ReadManifest("properties\\resources.xml")) << manager->GetErrorMessage();
-    // The group's image files in loading order; the program's own image is no file.
+    // The group's image files in loading order, the fonts' layer images with them; the
+    // program's own image and the system font are no files.
     const std::vector<ImageDecodeAhead::Request> files = manager->GroupImageFiles("Game");
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].path, "images/ship");
-    EXPECT_EQ(files[1].path, "images/hull");
+    std::vector<std::string> paths;
+    for (const ImageDecodeAhead::Request& file : files) paths.push_back(file.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"images/ship", "images/hull", "fonts/glyphs.png", "fonts\\legacy.png"}));
 
     f.app.DecodeGroupImagesAhead({"Game"});
     ASSERT_TRUE(manager->LoadGroup("Game")) << manager->GetErrorMessage();
