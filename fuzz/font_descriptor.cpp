@@ -1,6 +1,8 @@
 // A font descriptor of any bytes read by an image font whose application serves one small
-// image under every file name; the font is built, measured and its tags changed.
+// image under every file name; the font is built, measured and its tags changed. The same
+// bytes go through the scan that names a descriptor's images for reading them ahead.
 #include "FuzzInput.h"
+#include "fonts/FontData.h"
 #include "fonts/FontHost.h"
 #include "fonts/ImageFont.h"
 #include "graphics/DDImage.h"
@@ -44,5 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     font.AddTag("Bold");
     font.TextWidth("AVAW");
     font.RemoveTag("Bold");
+    Lumo::DescriptorImageFiles(path);
     return 0;
 }
