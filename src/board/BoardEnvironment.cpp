@@ -2,6 +2,7 @@
 // read with the C library's formatted scan, relative to the current folder. An environment
 // file is a fixed sequence of entries, each a keyword (only a place marker) and its values.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -82,7 +83,29 @@ bool CheckCount(const std::string& entry, int expected, int found)
 
 bool ReadValue(FILE* in, const char* name, int& value) { return CheckCount(name, 2, ScanEntry(in, " %d", &value)); }
 
-bool ReadValue(FILE* in, const char* name, float& value) { return CheckCount(name, 2, ScanEntry(in, " %f", &value)); }
+void ReportDamagedInstallation(GameApp* app)
+{
+    app->ShowMessageBox(Localization::GetString(kDamagedInstallationText), Localization::GetString(kErrorCaptionText),
+                        kMessageBoxOk);
+}
+
+// The scan takes "nan" and "inf" for numbers, which no position, speed or level can be: an
+// entry holding one is refused, the values held before stay, and the installation counts
+// as damaged. True when refused.
+bool RefuseNonFinite(GameApp* app, const std::string& entry, std::initializer_list<float> values)
+{
+    if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) return false;
+    plat::DebugOutput(FormatString("Refused %s: a value is not a finite number.\n", entry.c_str()));
+    ReportDamagedInstallation(app);
+    return true;
+}
+
+void ReadValue(GameApp* app, FILE* in, const char* name, float& value)
+{
+    float read = value;
+    CheckCount(name, 2, ScanEntry(in, " %f", &read));
+    if (!RefuseNonFinite(app, name, {read})) value = read;
+}
 
 // Rates are divided by later: one of 0 or less is refused and the rate held before stays.
 bool ReadRate(FILE* in, const char* name, int& rate)
@@ -106,12 +129,6 @@ int DurationMs(FILE* in)
     if (ms >= std::numeric_limits<int>::min() && ms <= std::numeric_limits<int>::max()) return int(ms);
     plat::DebugOutput(FormatString("Refused mGameDuration of %d minutes: out of range.\n", minutes));
     return kUnreadDurationMs;
-}
-
-void ReportDamagedInstallation(GameApp* app)
-{
-    app->ShowMessageBox(Localization::GetString(kDamagedInstallationText), Localization::GetString(kErrorCaptionText),
-                        kMessageBoxOk);
 }
 
 }  // namespace
@@ -145,19 +162,25 @@ bool Board::ReadEnvironmentConfig(const std::string& name, int index)
     CheckCount("scroll_sky", 2, ScanEntry(in, " %d", &mScrollSky));
 
     for (int k = 0; k < kTorpedoSectors; ++k) {
-        TorpedoFrame& f = gTorpedoFrames[k];
-        CheckCount(FormatString("torpedo frame %d", k), 6,
+        const std::string entry = FormatString("torpedo frame %d", k);
+        TorpedoFrame f = gTorpedoFrames[k];
+        CheckCount(entry, 6,
                    ScanEntry(in, " %f %f %f %f %f", &f.mStart.mX, &f.mStart.mY, &f.mEnd.mX, &f.mEnd.mY, &f.mSpare));
+        if (RefuseNonFinite(mApp, entry, {f.mStart.mX, f.mStart.mY, f.mEnd.mX, f.mEnd.mY, f.mSpare})) continue;
         // The file gives the paths in units 1.5 times the screen's.
         for (float* v : {&f.mStart.mX, &f.mStart.mY, &f.mEnd.mX, &f.mEnd.mY}) *v = float(*v / 1.5);
+        gTorpedoFrames[k] = f;
     }
     for (int k = 0; k < kShipLayerCount; ++k) {
+        const std::string entry = FormatString("ship layer %d", k);
         ShipLayer& l = gShipLayers[k];
         int unused[8];
-        CheckCount(FormatString("ship layer %d", k), 13,
-                   ScanEntry(in, " %d %f %d %d %d %d %d %d %d %d %d %d", &l.mY, &l.mSpeedFactor, &l.mSecond, &l.mPoints,
+        float speedFactor = l.mSpeedFactor;
+        CheckCount(entry, 13,
+                   ScanEntry(in, " %d %f %d %d %d %d %d %d %d %d %d %d", &l.mY, &speedFactor, &l.mSecond, &l.mPoints,
                              &unused[0], &unused[1], &unused[2], &unused[3], &unused[4], &unused[5], &unused[6],
                              &unused[7]));
+        if (!RefuseNonFinite(mApp, entry, {speedFactor})) l.mSpeedFactor = speedFactor;
         l.mY = gLayerBaseY[k];
     }
 
@@ -171,8 +194,8 @@ bool Board::ReadEnvironmentConfig(const std::string& name, int index)
     mGameDuration = DurationMs(in);
     ReadValue(in, "mLostTorpedoPoints", mLostTorpedoPoints);
     ReadValue(in, "mGenerateShips", mGenerateShips);
-    ReadValue(in, "mLowAILevel", mLowAILevel);
-    ReadValue(in, "mHighAILevel", mHighAILevel);
+    ReadValue(mApp, in, "mLowAILevel", mLowAILevel);
+    ReadValue(mApp, in, "mHighAILevel", mHighAILevel);
     ReadValue(in, "mAIAdjustInterval", mAIAdjustInterval);
     if (!ReadValue(in, "mMaskShipPath", mMaskShipPath)) mMaskShipPath = -1;
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -301,6 +302,48 @@ TEST_F(EnvironmentConfig, RatesOfZeroOrLessAreRefusedAndReportedAsDamage)
         EXPECT_EQ(board->mWavesFps, c.expectWaves);
         EXPECT_EQ(DamageBoxes(), c.boxes);
         EXPECT_EQ(Count(trace, "Refused"), c.boxes) << trace;
+        EXPECT_EQ(board->mMaskShipPath, 3);  // reading went on
+    }
+}
+
+TEST_F(EnvironmentConfig, NumbersThatAreNotFiniteAreRefusedAndReportedAsDamage)
+{
+    // The C library's scan reads these as floats; no path, speed or level can be one.
+    struct Case {
+        const char* keyword;
+        const char* values;
+    };
+    const Case cases[] = {
+        {"torpedo_frame", "300 nan 150 75 1"},
+        {"torpedo_frame", "300 600 150 75 inf"},
+        {"ship_layer", "999 -infinity 30 400 1 2 3 4 5 6 7 8"},
+        {"ship_layer", "999 NAN 30 400 1 2 3 4 5 6 7 8"},
+        {"mLowAILevel", "nan"},
+        {"mHighAILevel", "-inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keyword) + " " + c.values);
+        Scramble();
+        board->mLowAILevel = board->mHighAILevel = 0.25f;
+        ASSERT_TRUE(Read(Text(With(c.keyword, c.values))));
+        // Every entry of the keyword held the value: each is refused, the rest is read.
+        const size_t refused = c.keyword == std::string("torpedo_frame")  ? size_t(kTorpedoSectors)
+                               : c.keyword == std::string("ship_layer") ? size_t(kShipLayerCount)
+                                                                          : 1;
+        EXPECT_EQ(DamageBoxes(), refused);
+        EXPECT_EQ(Count(trace, "is not a finite number"), refused) << trace;
+        for (const TorpedoFrame& f : gTorpedoFrames) {
+            const float held = c.keyword == std::string("torpedo_frame") ? -1.0f : f.mStart.mX;
+            EXPECT_EQ(f.mStart.mX, held);
+            EXPECT_TRUE(std::isfinite(f.mStart.mY) && std::isfinite(f.mSpare));
+        }
+        for (int k = 0; k < kShipLayerCount; ++k) {
+            const bool layers = c.keyword == std::string("ship_layer");
+            EXPECT_EQ(gShipLayers[k].mSpeedFactor, layers ? -1.0f : 1.25f);
+            EXPECT_EQ(gShipLayers[k].mSecond, layers ? 30 : 30 + k);  // the rest of the entry is read
+        }
+        EXPECT_EQ(board->mLowAILevel, c.keyword == std::string("mLowAILevel") ? 0.25f : 0.5f);
+        EXPECT_EQ(board->mHighAILevel, c.keyword == std::string("mHighAILevel") ? 0.25f : 0.75f);
         EXPECT_EQ(board->mMaskShipPath, 3);  // reading went on
     }
 }
