@@ -28,12 +28,8 @@ protected:
     // The greeting the welcome box draws, read off a font that records instead of drawing.
     static bool Greets(ScenarioGame& app, const std::string& name)
     {
-        Font* font = FONT_MAINMENU;
         RecordingFont recorder;
-        FONT_MAINMENU = &recorder;
-        app.GetWidgetManager()->MarkAllDirty();
-        app.DrawFrame();
-        FONT_MAINMENU = font;
+        recorder.RecordFrame(app, FONT_MAINMENU);
         const std::string greeting = FormatString(Localization::GetString(168).c_str(), name.c_str());
         for (const RecordingFont::Call& call : recorder.calls)
             if (call.text == greeting) return true;

@@ -227,12 +227,8 @@ TEST_F(Players, FirstStartAsksForANameThenTheMenuGreetsThatPlayer)
     EXPECT_FALSE(menu->mWelcomeBox->mChangeLink->mDisabled);
 
     // The greeting, in the menu font at (25, 59) inside the box.
-    Font* font = FONT_MAINMENU;
     RecordingFont recorder;
-    FONT_MAINMENU = &recorder;
-    app.GetWidgetManager()->MarkAllDirty();
-    app.DrawFrame();
-    FONT_MAINMENU = font;
+    recorder.RecordFrame(app, FONT_MAINMENU);
     bool greeted = false;
     for (const RecordingFont::Call& call : recorder.calls)
         greeted |= call.text == FormatString(Localization::GetString(168).c_str(), "Anna") &&

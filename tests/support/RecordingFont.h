@@ -22,6 +22,16 @@ struct RecordingFont : Lumo::Font {
         calls.push_back({x, y, text, color});
     }
     Lumo::Font* Clone() override { return new RecordingFont(*this); }
+    // Takes the font's place in slot for one whole frame of app, drawn afresh.
+    template <typename App>
+    void RecordFrame(App& app, Lumo::Font*& slot)
+    {
+        Lumo::Font* font = slot;
+        slot = this;
+        app.GetWidgetManager()->MarkAllDirty();
+        app.DrawFrame();
+        slot = font;
+    }
     // The strings drawn, one after the other.
     std::string Joined() const
     {
