@@ -77,7 +77,7 @@ public:
     // True between the level start and the start button: the board runs, paused or not.
     bool IsRunning() const { return !mLevelNotStarted && !mWaitingForStart; }
 
-    // Level set-up and start, run by the first two draws; the level's groups.
+    // Level set-up and start, run by the first two updates; the level's groups.
     void SetupLevel();
     void StartLevel();
     // The start with its sound, tune and start button, once the set-up is done.
@@ -110,7 +110,6 @@ public:
 
     // Aiming, firing and torpedoes.
     void FireTorpedo();
-    // -- firing members --
 
     // Ships: creation, the scripted spawns, the generator, sinking and the foam.
     void CreateShip(char code, int side, int layer, int row, float speed, float hitPoints);
@@ -119,7 +118,6 @@ public:
     void UpdateShips();
     void UpdateShipFoam();
     void UpdateShipLimit();
-    // -- ship members --
     // A ship of the given type, as CreateShip makes one from row `row` of the ship table.
     void CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints);
     // One step of a sinking ship; true once it has gone under.
@@ -130,6 +128,7 @@ public:
     int PickShipRow();
     int PickShipLayer(const ShipTypeRow& type);
     bool LayerOpen(int layer) const;
+    int mShipsCreated = 0;  // every creation asked for, placed or not
     bool mBigTargetPresent = false;
     bool mBigShipSide = false;
     int mEscortStep = 0;  // which escort comes next: 0 to 2
@@ -141,13 +140,14 @@ public:
     void ResetBonuses();
     void UpdateBonusTimers();
     void DropRandomBonus(int x, int y, int depth);
-    // -- bonus members --
+    // A line of the bonus traces, cut to the 255 characters of its buffer.
+    static std::string FormatBonusTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
     void TickBonusTimer(int kind);
+    int mLastDroppedBonus = -1;  // the kind the last drop put out; -1 none yet
 
     // Hits, damage and points.
     void ApplyAreaBonuses();
     void HandleShipHits();
-    // -- hit members --
     int mNumshipsInjured = 0;  // damaged and still afloat
     int mTorpedoHits = 0;      // contacts with ships, the hospital ship included
     bool mTargetSunk = false;
@@ -171,7 +171,6 @@ public:
     void FailMission();
     void CompleteLevel();
     void ShowQuickGameScores();
-    // -- goal members --
     bool mClockShown = false;
     int mClockMinutes = 0;
     int mClockSeconds = 0;
@@ -188,7 +187,6 @@ public:
     void DrawScore(Graphics* g, bool panelHidden, int yOffset);
     void DrawHudTexts(Graphics* g);
     void DrawLevelTitle(Graphics* g, int x, int y, bool briefing);
-    // -- HUD members --
     // The timer bar under each timed bonus icon, one gauge for all.
     std::unique_ptr<ProgressBar> mBonusTimerGauge;
 

@@ -1,11 +1,12 @@
 // Bonuses: applying a kind, its timer, the bookkeeping of bonuses out on the sea, and the
 // random drop of a new floating bonus.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <numeric>
 
 #include "base/CRand.h"
-#include "base/CommonUtils.h"
 #include "board/Board.h"
 #include "board/ProgressBar.h"
 #include "board/SeaObject.h"
@@ -45,11 +46,21 @@ bool IsTorpedoKind(int kind)
 
 void Board::ResetBonuses() { mBonus = BonusState{}; }
 
+std::string Board::FormatBonusTrace(const char* format, ...)
+{
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    return length < 0 ? std::string() : std::string(line);
+}
+
 void Board::AddBonus(int kind)
 {
     if (kind < 0 || kind >= kBonusCounts) return;
     const int before = mBonus.added[kind];
-    plat::DebugOutput(FormatString("*** add bonus [%d] count [%d]->[%d]\n", kind, before, before + 1));
+    plat::DebugOutput(FormatBonusTrace("*** add bonus [%d] count [%d]->[%d]\n", kind, before, before + 1));
     mBonus.added[kind] = before + 1;
     if (kind == kBonusBlast) ++mBonus.blastCount;
     if (kind == kBonusMine) ++mBonus.mineCount;
@@ -59,7 +70,7 @@ void Board::RemoveBonus(int kind)
 {
     if (kind < 0 || kind >= kBonusCounts) return;
     const int before = mBonus.added[kind];
-    plat::DebugOutput(FormatString("@@@ rem bonus [%d] count [%d]->[%d]\n", kind, before, before - 1));
+    plat::DebugOutput(FormatBonusTrace("@@@ rem bonus [%d] count [%d]->[%d]\n", kind, before, before - 1));
     mBonus.added[kind] = before - 1;
     if (kind == kBonusBlast) --mBonus.blastCount;
     if (kind == kBonusMine) --mBonus.mineCount;
@@ -160,6 +171,7 @@ void Board::DropRandomBonus(int x, int y, int depth)
         if (score[kind] > -1 && (winner < 0 || score[kind] > score[winner])) winner = kind;
     if (winner < 0) return;
 
+    mLastDroppedBonus = winner;
     AddBonus(winner);
     if (winner == kBonusLaser) {
         SetAutoAmmo(kLaserCharges);

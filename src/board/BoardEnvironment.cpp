@@ -89,13 +89,19 @@ void ReportDamagedInstallation(GameApp* app)
                         kMessageBoxOk);
 }
 
-// The scan takes "nan" and "inf" for numbers, which no position, speed or level can be: an
-// entry holding one is refused, the values held before stay, and the installation counts
-// as damaged. True when refused.
-bool RefuseNonFinite(GameApp* app, const std::string& entry, std::initializer_list<float> values)
+// The scan takes "nan" and "inf" for numbers, which no position, speed or level can be, and
+// so is a number as large as 1e30, which would end up in pixel positions and integer
+// conversions. The files' paths stay below 2000 (in their units of 1.5 pixels), speeds and
+// levels near 1: beyond kLargestValue either way an entry is refused, the values held
+// before stay, and the installation counts as damaged. True when refused.
+constexpr float kLargestValue = 100000.0f;
+
+bool RefuseOutOfRange(GameApp* app, const std::string& entry, std::initializer_list<float> values)
 {
-    if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) return false;
-    plat::DebugOutput(FormatString("Refused %s: a value is not a finite number.\n", entry.c_str()));
+    if (std::all_of(values.begin(), values.end(), [](float v) { return std::fabs(v) <= kLargestValue; }))
+        return false;
+    plat::DebugOutput(FormatString("Refused %s: a value is not a finite number of at most %.0f either way.\n",
+                                   entry.c_str(), double(kLargestValue)));
     ReportDamagedInstallation(app);
     return true;
 }
@@ -104,7 +110,7 @@ void ReadValue(GameApp* app, FILE* in, const char* name, float& value)
 {
     float read = value;
     CheckCount(name, 2, ScanEntry(in, " %f", &read));
-    if (!RefuseNonFinite(app, name, {read})) value = read;
+    if (!RefuseOutOfRange(app, name, {read})) value = read;
 }
 
 // Rates are divided by later: one of 0 or less is refused and the rate held before stays.
@@ -166,7 +172,7 @@ bool Board::ReadEnvironmentConfig(const std::string& name, int index)
         TorpedoFrame f = gTorpedoFrames[k];
         CheckCount(entry, 6,
                    ScanEntry(in, " %f %f %f %f %f", &f.mStart.mX, &f.mStart.mY, &f.mEnd.mX, &f.mEnd.mY, &f.mSpare));
-        if (RefuseNonFinite(mApp, entry, {f.mStart.mX, f.mStart.mY, f.mEnd.mX, f.mEnd.mY, f.mSpare})) continue;
+        if (RefuseOutOfRange(mApp, entry, {f.mStart.mX, f.mStart.mY, f.mEnd.mX, f.mEnd.mY, f.mSpare})) continue;
         // The file gives the paths in units 1.5 times the screen's.
         for (float* v : {&f.mStart.mX, &f.mStart.mY, &f.mEnd.mX, &f.mEnd.mY}) *v = float(*v / 1.5);
         gTorpedoFrames[k] = f;
@@ -180,7 +186,7 @@ bool Board::ReadEnvironmentConfig(const std::string& name, int index)
                    ScanEntry(in, " %d %f %d %d %d %d %d %d %d %d %d %d", &l.mY, &speedFactor, &l.mSecond, &l.mPoints,
                              &unused[0], &unused[1], &unused[2], &unused[3], &unused[4], &unused[5], &unused[6],
                              &unused[7]));
-        if (!RefuseNonFinite(mApp, entry, {speedFactor})) l.mSpeedFactor = speedFactor;
+        if (!RefuseOutOfRange(mApp, entry, {speedFactor})) l.mSpeedFactor = speedFactor;
         l.mY = gLayerBaseY[k];
     }
 

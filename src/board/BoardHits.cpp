@@ -395,6 +395,9 @@ void Strikes::Blast(Ship& ship)
         ship.hitPoints = 0.0f;
         mBoard.AdvanceProgressGauge();
         ship.state = kShipSinking;
+        // Counted as a torpedo's sink is: a target ship that a blast sends down fulfils the
+        // target goal, and the gauge shows the target type's count. A blast that only
+        // counted the type would leave the mission unwinnable once it took the target.
         CountSunk(ship);
 
         int points = SinkPoints(ship);

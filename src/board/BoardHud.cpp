@@ -253,7 +253,8 @@ void Board::DrawBonusStrip(Graphics* g)
     Image* small = IMAGE_ICON_YIELD_RED_CROSS_SMALL;
     if (small && mHospitalShipOnScreen &&
         (mFrameCounter % 75 > 25 || mGameplayAndAnimationsArePaused || mDialogWindowActive))
-        g->DrawImage(small, gAppWindowWidth / 2 - small->GetWidth() / 2, 24);
+        // Centred on the board's own width: the window's width follows the desktop.
+        g->DrawImage(small, gGameWidth / 2 - small->GetWidth() / 2, 24);
 }
 
 void Board::DrawHudImages(Graphics* g)

@@ -1,4 +1,4 @@
-// A mission is made ready in two draws: the set-up picks the mission and its environment and
+// A mission is made ready in two updates: the set-up picks the mission and its environment and
 // loads the small groups the loading screen needs; the start applies the mission row, loads
 // the level's own groups and arms the clocks. Ship loading pauses while they load.
 #include "board/Board.h"

@@ -38,7 +38,6 @@ constexpr uint32_t kGeneratorHorizonMs = 10000;  // a due time further ahead has
 constexpr float kSpeedFactorGrowth = 0.005f;
 constexpr int kSinkHoldFrame = 7;
 constexpr uint32_t kSinkHoldMs = 1000;
-constexpr int kSinkCycle = 15;
 constexpr int kSinkAlphaStep = 50;
 constexpr int kSinkBonusPoints = 10000;
 constexpr int kSeaObjectPhases = 500;
@@ -68,6 +67,7 @@ void Board::CreateShip(char, int side, int layer, int row, float speed, float hi
 void Board::CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints)
 {
     if (layer < 0 || layer >= kShipLayerCount) return;
+    ++mShipsCreated;  // a ship whose pictures are not loaded yet counts too
     auto ship = std::make_unique<Ship>();
     ship->id = NextShipId();
     const bool hospital = mMissionType == kMissionTypeHospital && !mHospitalShipOnScreen &&
@@ -236,8 +236,9 @@ bool Board::StepSinking(Ship& ship)
         if (!Reached(mNow, ship.sinkHoldUntil)) return false;
         ship.sinkStage = kSinkResumed;
     }
-    const int phase = mPlayCounter % kSinkCycle;
-    if (phase == 0 || phase == 1 || phase == kSinkCycle - 1) {
+    // The environment's sink rate: a frame further down, and fainter, every mShipSinkFps
+    // updates (the reader keeps the rate above 0).
+    if (mFrameCounter % mShipSinkFps == 0) {
         ++ship.sinkFrame;
         ship.alpha = std::max(ship.alpha - kSinkAlphaStep, 0);
     }

@@ -15,7 +15,6 @@
 #include "widgets/DialogButton.h"
 
 #include <cstring>
-#include <unistd.h>
 
 namespace Lumo {
 
@@ -75,11 +74,16 @@ void HighScoresDialog::OnButtonReleased(int id)
 
 void HighScoresDialog::Update()
 {
-    // The answer stays until another question, so the reset repeats on every update till
-    // then; the file comes back with the next save.
-    if (!mResetPending || gGameApp->mDialogAnswer != 1) return;
-    unlink((GetUserDataDir() + gHighScoresFileName).c_str());
-    ResetTables();
+    // The question is answered once: Yes gives the top ten back to the default captains
+    // and saves, the level and rank records staying as they are; No changes nothing. The
+    // answer stays until another question, so the pending flag goes with the first look.
+    if (!mResetPending) return;
+    const int answer = gGameApp->mDialogAnswer;
+    if (answer != 0 && answer != 1) return;
+    mResetPending = false;
+    if (answer != 1) return;
+    ResetTopTen();
+    SaveHighScores();
 }
 
 void HighScoresDialog::Draw(Graphics* g)

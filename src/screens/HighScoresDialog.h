@@ -1,6 +1,6 @@
 // The quick game's top ten, shown when a quick game ends; OK leaves the board for the menu.
 // Its Reset button is never placed, so it can't be seen or pressed; a reset confirmed by the
-// player deletes the high-score file and resets the tables.
+// player gives the top ten back to the default captains, once, and keeps the other records.
 #pragma once
 #include "screens/OutcomeDialog.h"
 

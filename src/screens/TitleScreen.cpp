@@ -45,6 +45,12 @@ void TitleScreen::OnAttached(WidgetManager* manager)
 void TitleScreen::Update()
 {
     Widget::Update();
+    // Each resource the loading thread loads of the menu's groups redraws the screen. The
+    // thread only counts; the widget tree is touched here, on the main thread.
+    if (mApp && mApp->mLoadTasksDone != mLoadStepsSeen) {
+        mLoadStepsSeen = mApp->mLoadTasksDone;
+        MarkDirty();
+    }
     const uint32_t now = plat::TickMs();
     if (mAdvance) {
         mAdvance = false;

@@ -33,6 +33,7 @@ public:
     uint32_t mHoldUntil = 0;
     bool mFadingIn = false;
     bool mFinished = false;
+    int mLoadStepsSeen = 0;  // the loading thread's progress count at the last redraw
 };
 
 }  // namespace Lumo

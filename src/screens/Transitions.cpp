@@ -119,19 +119,29 @@ void Transitions::Step()
         if (mGlowAlpha <= 10) Finish();
         break;
     case kMaskCut:
-    case kMaskWear:
-        mSize += 5;
-        if (mMask) {
-            MaskImage(mKind == kMaskCut ? Cut : HalveAlpha);
-            if (mSize > (mKind == kMaskCut ? 2 * W : W + W / 5)) Finish();
+        if (!mMask) {  // without a mask: a fade
+            StepFade();
             break;
         }
-        [[fallthrough]];  // without a mask: a fade
-    case kFade:
-        mFadeAlpha -= 2;
-        if (mFadeAlpha < 11) Finish();
+        mSize += 5;
+        MaskImage(Cut);
+        if (mSize > 2 * W) Finish();
         break;
+    case kMaskWear:
+        // Without a mask the old picture stays whole until the square has grown past the
+        // screen; then it goes at once.
+        mSize += 5;
+        if (mMask) MaskImage(HalveAlpha);
+        if (mSize > W + W / 5) Finish();
+        break;
+    case kFade: StepFade(); break;
     }
+}
+
+void Transitions::StepFade()
+{
+    mFadeAlpha -= 2;
+    if (mFadeAlpha < 11) Finish();
 }
 
 void Transitions::Finish()

@@ -70,6 +70,7 @@ public:
 private:
     // One step of the current kind.
     void Step();
+    void StepFade();
     // Out of the manager, deleted later, the owner told.
     void Finish();
     void DropImage();

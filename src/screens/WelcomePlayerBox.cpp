@@ -66,6 +66,21 @@ void WelcomePlayerBox::SetVisible(bool visible)
     if (mChangeLink) mChangeLink->SetVisible(visible);
 }
 
+void WelcomePlayerBox::Moved()
+{
+    // Under way the link rides centred at the box's bottom.
+    if (!mChangeLink) return;
+    const int width = FONT_MAINMENU ? FONT_MAINMENU->TextWidth(mChangeLink->mLabel) : 0;
+    const int height = FONT_DIALOGTEXT ? FONT_DIALOGTEXT->GetHeight() : 0;
+    mChangeLink->Resize(mX + mWidth / 2 - width / 2, mY + mHeight - height - 28, width, height + 4);
+}
+
+void WelcomePlayerBox::Arrived()
+{
+    AnimatedWidget::SetDisabled(false);
+    if (mChangeLink) mChangeLink->SetDisabled(false);
+}
+
 void WelcomePlayerBox::Draw(Graphics* g)
 {
     if (!MenuIsShown()) return;

@@ -26,6 +26,10 @@ public:
     void SetDisabled(bool disabled) override;
     void SetVisible(bool visible) override;
     void Draw(Graphics* g) override;
+    // A movement carries the link along centred at the bottom; its end enables the box and
+    // the link.
+    void Moved() override;
+    void Arrived() override;
     void MouseMove(int x, int y) override;
     void MouseDrag(int x, int y) override;
     void OnButtonReleased(int id) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/GameApp.h"
 #include "game/PlayerProfile.h"
 #include "graphics/Image.h"
+#include "platform/DebugLog.h"
 
 using namespace Lumo;
 
@@ -152,6 +154,7 @@ TEST_F(BonusBoard, SlowShipsAndDoublePointsSetTheirFactorsWhileTheyLast)
 
 TEST_F(BonusBoard, ChestMineAndBlastWaitForTheAreaStepAndCountWhatIsOut)
 {
+    plat::DebugClearCaptured();
     board.ApplyBonus(kBonusChest, 30, 300, 210);
     board.ApplyBonus(kBonusMine, 30, 500, 190);
     board.ApplyBonus(kBonusBlast, 30, 0, 0);
@@ -167,6 +170,11 @@ TEST_F(BonusBoard, ChestMineAndBlastWaitForTheAreaStepAndCountWhatIsOut)
     board.RemoveBonus(kBonusBlast);
     EXPECT_EQ(board.mBonus.mineCount, 0);
     EXPECT_EQ(board.mBonus.blastCount, 0);
+    const std::string trace = plat::DebugCaptured();
+    EXPECT_NE(trace.find("*** add bonus [9] count [0]->[1]\n"), std::string::npos);
+    EXPECT_NE(trace.find("@@@ rem bonus [9] count [1]->[0]\n"), std::string::npos);
+    // A trace line keeps to its buffer of 256.
+    EXPECT_EQ(Board::FormatBonusTrace("%s [%d]", std::string(300, 'x').c_str(), 1), std::string(255, 'x'));
 
     board.ResetBonuses();
     EXPECT_FALSE(board.mBonus.active[kBonusChest]);
@@ -197,10 +205,12 @@ TEST_F(BonusBoard, NothingDropsAfterTheLevelInABigTargetMissionOrWithElevenOut)
 {
     MayDrop({kBonusTwoTorpedoes, kBonusAutofire});
     const uint32_t seed = PassingSeed();
+    EXPECT_EQ(board.mLastDroppedBonus, -1);
     ASSERT_EQ(Dropped(seed), kBonusTwoTorpedoes);
     board.ResetBonuses();
     board.mLevelOver = true;
     EXPECT_EQ(Dropped(seed), -1);
+    EXPECT_EQ(board.mLastDroppedBonus, kBonusTwoTorpedoes);  // a drop that fails keeps the last
     board.mLevelOver = false;
     board.mMissionType = 2;
     EXPECT_EQ(Dropped(seed), -1);
@@ -262,6 +272,7 @@ TEST_F(BonusBoard, ADroppedBonusFloatsWhereItWasDroppedAndALaserRefillsTheCharge
     EXPECT_EQ(object.mPhase, 1777 % 500);
     EXPECT_EQ(object.mValue, 0);
     EXPECT_EQ(board.mBonus.added[kBonusLaser], 1);
+    EXPECT_EQ(board.mLastDroppedBonus, kBonusLaser);
     EXPECT_FALSE(board.mBonus.active[kBonusLaser]);  // it works once picked up
     EXPECT_EQ(board.GetAutoAmmo(), 20);
     // Both charge gauges head for full.

@@ -306,9 +306,10 @@ TEST_F(EnvironmentConfig, RatesOfZeroOrLessAreRefusedAndReportedAsDamage)
     }
 }
 
-TEST_F(EnvironmentConfig, NumbersThatAreNotFiniteAreRefusedAndReportedAsDamage)
+TEST_F(EnvironmentConfig, NumbersThatAreNotFiniteOrHugeAreRefusedAndReportedAsDamage)
 {
-    // The C library's scan reads these as floats; no path, speed or level can be one.
+    // The C library's scan reads these as floats; no path, speed or level can be one, nor
+    // beyond 100000 either way.
     struct Case {
         const char* keyword;
         const char* values;
@@ -320,6 +321,9 @@ TEST_F(EnvironmentConfig, NumbersThatAreNotFiniteAreRefusedAndReportedAsDamage)
         {"ship_layer", "999 NAN 30 400 1 2 3 4 5 6 7 8"},
         {"mLowAILevel", "nan"},
         {"mHighAILevel", "-inf"},
+        {"ship_layer", "999 1e30 30 400 1 2 3 4 5 6 7 8"},
+        {"torpedo_frame", "300 600 -100001 75 1"},
+        {"mHighAILevel", "3e38"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.keyword) + " " + c.values);

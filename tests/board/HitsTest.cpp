@@ -847,6 +847,30 @@ TEST_F(Hits, TheBlastSinksEveryShipClearsTheSeaAndFlashes)
     EXPECT_EQ(board.mFlashStep, 15);
 }
 
+// The target mission's goal is met whether a torpedo or a blast sends the target down.
+TEST_F(Hits, ABlastThatSinksTheTargetMeetsTheTargetGoal)
+{
+    Row().mGoalKind = 4;
+    Row().mTargetShipRow = 5;
+    const ShipTypeKills savedOther = gShipTypeKills[3], savedTarget = gShipTypeKills[5];
+    gShipTypeKills[3].mSunk = 0;
+    gShipTypeKills[5].mSunk = 0;
+    AddShip(0, 100.0f, 200, 1.0f).typeRow = 3;
+    board.mBonus.active[kBonusBlast] = true;
+    board.ApplyAreaBonuses();
+    EXPECT_FALSE(board.mTargetSunk);
+    EXPECT_EQ(gShipTypeKills[3].mSunk, 1);
+
+    AddShip(1, 300.0f, 200, 6.0f).typeRow = 5;
+    board.mBonus.active[kBonusBlast] = true;
+    board.ApplyAreaBonuses();
+    EXPECT_TRUE(board.mTargetSunk);
+    EXPECT_EQ(gShipTypeKills[5].mSunk, 1);
+    EXPECT_EQ(board.mScoreGauge->mTarget, 1.0f);
+    gShipTypeKills[3] = savedOther;
+    gShipTypeKills[5] = savedTarget;
+}
+
 TEST_F(Hits, ABlastWithANegativePointFactorStillPaysAHundred)
 {
     Row().mPointFactor = -1.0f;

@@ -192,6 +192,30 @@ TEST_F(HudBoard, TheBonusStripDrawsNothingWithoutBonusesAndOverlapsWhenTooWide)
     EXPECT_EQ(screen.At(397, 607), kBlue);
 }
 
+// The small red cross blinks at the top middle of the board, whatever the desktop's width.
+TEST_F(HudBoard, TheSmallRedCrossBlinksAtTheTopMiddleOfTheBoard)
+{
+    Bind(IMAGE_ICON_YIELD_RED_CROSS_SMALL, 20, 10, kRed);
+    const int savedWidth = gAppWindowWidth;
+    gAppWindowWidth = 1920;
+    board.mHospitalShipOnScreen = true;
+    struct Case {
+        int frame;
+        bool paused, shown;
+    };
+    for (const Case& c : {Case{25, false, false}, Case{26, false, true}, Case{75, false, false}, Case{75, true, true}}) {
+        Wipe();
+        board.mFrameCounter = c.frame;
+        board.mGameplayAndAnimationsArePaused = c.paused;
+        board.DrawBonusStrip(&g);
+        EXPECT_EQ(screen.At(630, 24) == kRed, c.shown) << c.frame;
+        EXPECT_EQ(screen.At(649, 33) == kRed, c.shown) << c.frame;
+        EXPECT_EQ(screen.At(629, 24), kBlack);
+        EXPECT_EQ(screen.At(650, 24), kBlack);
+    }
+    gAppWindowWidth = savedWidth;
+}
+
 TEST_F(HudBoard, AScrolledFogWrapsAroundTheScreen)
 {
     std::vector<uint32_t> columns(size_t(gGameWidth) * 2);

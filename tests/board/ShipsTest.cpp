@@ -86,11 +86,12 @@ protected:
         while (!board.mShips.empty()) board.RemoveShip(board.mShips.begin());
     }
 
-    // One game step of the sinking: UpdateShips, then the play counter and 10 ms of time.
+    // One game step of the sinking as the update runs it: the frame counter, UpdateShips,
+    // then 10 ms of time.
     void SinkStep()
     {
+        ++board.mFrameCounter;
         board.UpdateShips();
-        ++board.mPlayCounter;
         board.mNow += 10;
     }
 
@@ -149,6 +150,8 @@ TEST_F(ShipsBoard, AShipWhoseGroupIsNotLoadedIsNotCreatedAndHoldsNothing)
     Ship* hospital = Create(0, 9, kDestroyer);
     ASSERT_NE(hospital, nullptr);
     EXPECT_TRUE(hospital->hospital);
+    // Both creations count, the one that placed nothing too.
+    EXPECT_EQ(board.mShipsCreated, 2);
 }
 
 TEST_F(ShipsBoard, TheHospitalShipIsTheFirstOnLayersEightToTenOfAHospitalMission)
@@ -425,40 +428,49 @@ TEST_F(ShipsBoard, TargetPracticeSetsItsFloatingTargetsOutOnce)
 
 TEST_F(ShipsBoard, ASinkingShipGoesDownToSevenPausesASecondThenSinksAndLeaves)
 {
-    Ship* ship = Create(0, 4, kDestroyer);
-    ASSERT_NE(ship, nullptr);
-    const int frames = ship->frameCount;
-    ASSERT_GT(frames, 8);
-    ship->state = kShipSinking;
+    // Steps counted from 1, the frame counter equal to the step, the board time at step k
+    // 50000 + 10 (k - 1). A frame every `rate` steps reaches 7 at step 7 x rate; the pause
+    // holds until that time + 1000 ms, and frame 8 comes at the first step of the rate on
+    // or after it; then one frame every `rate` steps to the last.
+    struct Case {
+        int rate, seven, eight;
+    };
+    const Case cases[] = {
+        {1, 7, 107},   // 7 at 50060, held to 51060 (step 107)
+        {4, 28, 128},  // 7 at 50270, held to 51270 (step 128, a step of the rate)
+        {6, 42, 144},  // 7 at 50410, held to 51410 (step 142), the next step of the rate 144
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ClearShips();
+        board.mShipSinkFps = c.rate;
+        board.mFrameCounter = 0;
+        board.mNow = kStart;
+        Ship* ship = Create(0, 4, kDestroyer);
+        ASSERT_NE(ship, nullptr);
+        const int frames = ship->frameCount;
+        ASSERT_GT(frames, 8);
+        ship->state = kShipSinking;
 
-    std::vector<int> seen;  // sink frame after each step, by play counter
-    const int id = ship->id;  // the ship is gone once it has sunk
-    while (board.FindShip(id) && seen.size() < 1000) {
-        const int before = ship->sinkFrame;
-        const int counter = board.mPlayCounter;
-        SinkStep();
-        if (!board.FindShip(id)) break;
-        seen.push_back(ship->sinkFrame);
-        const int phase = counter % 15;
-        const bool stepDay = phase == 0 || phase == 1 || phase == 14;
-        EXPECT_LE(ship->sinkFrame - before, stepDay ? 1 : 0) << counter;
-        EXPECT_EQ(ship->alpha, std::max(255 - 50 * ship->sinkFrame, 0));
+        std::vector<int> seen = {0};  // sink frame after each step; seen[k] after step k
+        const int id = ship->id;      // the ship is gone once it has sunk
+        while (seen.size() < 2000) {
+            SinkStep();
+            if (!board.FindShip(id)) break;
+            seen.push_back(ship->sinkFrame);
+            EXPECT_EQ(ship->alpha, std::max(255 - 50 * ship->sinkFrame, 0));
+        }
+        ASSERT_GT(int(seen.size()), c.eight);
+        EXPECT_EQ(seen[c.rate], 1);
+        EXPECT_EQ(seen[c.rate - 1], 0);
+        EXPECT_EQ(seen[c.seven - 1], 6);
+        EXPECT_EQ(seen[c.seven], 7);
+        EXPECT_EQ(seen[c.eight - 1], 7);
+        EXPECT_EQ(seen[c.eight], 8);
+        // It leaves on the step that reaches the frame count.
+        EXPECT_EQ(int(seen.size()), c.eight + c.rate * (frames - 8));
+        EXPECT_EQ(gShipLayers[4].mOccupant, nullptr);
     }
-    // Counters 0, 1, 14, 15, 16, 29, 30 take it to 7, at 300 ms.
-    EXPECT_EQ(seen[29], 6);
-    EXPECT_EQ(seen[30], 7);
-    // The pause holds a second of board time, to counter 130; the next step day is 134.
-    EXPECT_EQ(seen[133], 7);
-    EXPECT_EQ(seen[134], 8);
-    // It goes on to its last frame and leaves on the step that reaches the frame count.
-    int counter = 134, frame = 8;
-    while (frame < frames) {
-        ++counter;
-        const int phase = counter % 15;
-        if (phase == 0 || phase == 1 || phase == 14) ++frame;
-    }
-    EXPECT_EQ(int(seen.size()), counter);
-    EXPECT_EQ(gShipLayers[4].mOccupant, nullptr);
 }
 
 TEST_F(ShipsBoard, ShipsSinkingTogetherEachKeepTheirOwnPause)
@@ -466,30 +478,32 @@ TEST_F(ShipsBoard, ShipsSinkingTogetherEachKeepTheirOwnPause)
     Ship* first = Create(0, 4, kDestroyer);
     Ship* second = Create(0, 6, kDestroyer);
     ASSERT_TRUE(first && second);
+    ASSERT_EQ(board.mShipSinkFps, 6);
+    const int frames = first->frameCount;
     const int firstId = first->id, secondId = second->id;
     first->state = kShipSinking;
     int firstGone = -1, secondGone = -1;
-    for (int step = 0; step < 1000 && (firstGone < 0 || secondGone < 0); ++step) {
-        // The second starts while the first is going down, and reaches its pause while the
-        // first still holds.
-        if (step == 45) second->state = kShipSinking;
-        const int before = board.FindShip(secondId) ? second->sinkFrame : -1;
+    for (int step = 1; step < 2000 && (firstGone < 0 || secondGone < 0); ++step) {
+        // The second starts while the first is going down: its frames come at steps 48 to
+        // 84 (at 50830 ms), so it holds until step 184 and goes on at 186, while the first
+        // (at 7 from step 42) went on at 144.
+        if (step == 46) second->state = kShipSinking;
         SinkStep();
         const int after = board.FindShip(secondId) ? second->sinkFrame : -1;
-        if (step == 133 || step == 178) {
+        if (step == 84 || step == 185) {
             EXPECT_EQ(after, 7) << step;
         }
-        if (step == 179) {
-            EXPECT_EQ(before, 7);
+        if (step == 186) {
             EXPECT_EQ(after, 8);
+        }
+        if (step == 144) {
+            EXPECT_EQ(first->sinkFrame, 8);
         }
         if (firstGone < 0 && !board.FindShip(firstId)) firstGone = step;
         if (secondGone < 0 && !board.FindShip(secondId)) secondGone = step;
     }
-    ASSERT_GE(firstGone, 0);
-    ASSERT_GE(secondGone, 0);
-    // Each took exactly as long as alone.
-    EXPECT_EQ(secondGone - firstGone, 45);
+    EXPECT_EQ(firstGone, 144 + 6 * (frames - 8));
+    EXPECT_EQ(secondGone, 186 + 6 * (frames - 8));
     EXPECT_EQ(gShipLayers[4].mOccupant, nullptr);
     EXPECT_EQ(gShipLayers[6].mOccupant, nullptr);
 }
@@ -505,7 +519,7 @@ TEST_F(ShipsBoard, AShipThatHasSunkTriesABonusDropFromTenThousandPoints)
         ship->state = kShipSinking;
         ship->sinkStage = kSinkResumed;
         ship->sinkFrame = ship->frameCount - 1;
-        board.mPlayCounter = 0;
+        board.mFrameCounter = 0;  // a step of every rate
         board.mBonusPoints = c.points;
         board.UpdateShips();
         EXPECT_TRUE(board.mShips.empty());
@@ -521,7 +535,7 @@ TEST_F(ShipsBoard, TheHospitalShipGoingDownFailsTheMissionAndFreesItsPlace)
     hospital->state = kShipSinking;
     SinkStep();
     EXPECT_TRUE(board.mHospitalShipHit);
-    while (!board.mShips.empty() && board.mPlayCounter < 1000) SinkStep();
+    while (!board.mShips.empty() && board.mFrameCounter < 2000) SinkStep();
     EXPECT_TRUE(board.mShips.empty());
     EXPECT_FALSE(board.mHospitalShipOnScreen);
 }

@@ -515,7 +515,7 @@ TEST_F(OutcomeDialogRun, ContinueStartsTheNextMissionExceptAfterTheLastAndMenuQu
     }
 }
 
-TEST_F(OutcomeDialogRun, AConfirmedResetDeletesTheFileAndResetsTheTablesAndOkQuits)
+TEST_F(OutcomeDialogRun, AConfirmedResetClearsTheTopTenOnceKeepsTheOtherRecordsAndOkQuits)
 {
     headless::HeadlessGame app;
     Board* board = PlayingBoard(app, true);
@@ -523,8 +523,10 @@ TEST_F(OutcomeDialogRun, AConfirmedResetDeletesTheFileAndResetsTheTablesAndOkQui
     board->mMissionWon = true;
     auto* dialog = Open<HighScoresDialog>(app, board, static_cast<Menu*>(nullptr));
     EXPECT_EQ(dialog->mButtons[1]->mWidth, 0);  // Reset is never shown
-    gHighScoreBlock.topTen[0] = {kPlayerTopTenRow, 9000000, 3, "Zed"};
+    const TopTenRow zed = {kPlayerTopTenRow, 9000000, 3, "Zed"};
+    gHighScoreBlock.topTen[0] = zed;
     gHighScoreBlock.levels[3].bestScore = 77;
+    gHighScoreBlock.ranks[2].bestScore = 55;
     ASSERT_TRUE(SaveHighScores());
     const std::string file = GetUserDataDir() + gHighScoresFileName;
 
@@ -537,15 +539,28 @@ TEST_F(OutcomeDialogRun, AConfirmedResetDeletesTheFileAndResetsTheTablesAndOkQui
         EXPECT_EQ(question->mDialogLines, Localization::GetString(92));
         EXPECT_EQ(app.mDialogAnswer, -1);
         Step(app, 3);
-        EXPECT_TRUE(fs::exists(file));
+        EXPECT_TRUE(dialog->mResetPending);
         Click(app, yes ? question->mYesButton : question->mNoButton);
         Step(app, 3);
         EXPECT_EQ(app.FindDialog(HighScoresDialog::kResetQuestion), nullptr);
-        EXPECT_EQ(fs::exists(file), !yes);
+        EXPECT_FALSE(dialog->mResetPending);
         EXPECT_EQ(gHighScoreBlock.topTen[0].defaultIndex, yes ? 0 : kPlayerTopTenRow);
         EXPECT_EQ(gHighScoreBlock.topTen[0].score, yes ? gTopTenDefaults[0].score : 9000000);
-        EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, yes ? 0 : 77);
+        EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, 77);
+        EXPECT_EQ(gHighScoreBlock.ranks[2].bestScore, 55);
     }
+    // The file holds the reset top ten and the records kept.
+    ASSERT_TRUE(fs::exists(file));
+    ResetTables();
+    ASSERT_TRUE(LoadHighScores());
+    EXPECT_EQ(gHighScoreBlock.topTen[0].defaultIndex, 0);
+    EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, 77);
+    EXPECT_EQ(gHighScoreBlock.ranks[2].bestScore, 55);
+    // Once: with the answer still Yes, a later score stays in the table.
+    ASSERT_EQ(app.mDialogAnswer, 1);
+    gHighScoreBlock.topTen[0] = zed;
+    Step(app, 3);
+    EXPECT_EQ(gHighScoreBlock.topTen[0].score, 9000000);
 
     ClickGivingTimeBack(app, board, dialog->mButtons[HighScoresDialog::kOkButton - 1]);
     EXPECT_FALSE(board->mMissionWon);

@@ -1,8 +1,9 @@
 // The title screen's pages: missing optional pages are skipped, and an empty image id draws
-// nothing instead of failing.
+// nothing instead of failing; holds end on time, and loading progress redraws the screen.
 #include "screens/TitleScreen.h"
 
 #include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
@@ -125,4 +126,27 @@ TEST(TitleScreen, AHoldEndsOnlyOnceTheTimerIsStrictlyPastItsEnd)
     EXPECT_TRUE(title.mAdvance);
     title.Update();
     EXPECT_EQ(title.mPage, 1);
+}
+
+// The loading thread's progress shows at once: each resource it counts redraws the screen,
+// even while a page holds and nothing else would.
+TEST(TitleScreen, EachLoadingStepRedrawsTheScreenEvenDuringAHold)
+{
+    plat::VirtualClock clock(1000);
+    clock.Install();
+    GameApp app;
+    TitleScreen title(&app);
+    for (int i = 0; i < 129; ++i) title.Update();
+    ASSERT_TRUE(title.mHolding);
+    title.mDirty = false;
+    title.Update();
+    EXPECT_FALSE(title.mDirty);
+    for (int steps : {1, 3}) {
+        app.mLoadTasksDone += steps;
+        title.Update();
+        EXPECT_TRUE(title.mDirty) << steps;
+        title.mDirty = false;
+        title.Update();
+        EXPECT_FALSE(title.mDirty) << steps;
+    }
 }

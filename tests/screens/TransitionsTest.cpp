@@ -286,6 +286,20 @@ TEST_F(TransitionRun, WithoutAMaskTheMaskCutFades)
     ExpectEnds(t, Transitions::kMaskCut);
 }
 
+TEST_F(TransitionRun, WithoutAMaskTheMaskWearKeepsTheOldPictureUntilItsSquarePassesTheScreen)
+{
+    Transitions* t = Begin(Transitions::kMaskWear);
+    // 5 a step; it ends past W + W / 5 = 1536, at 1540.
+    RunUntil([&] { return t->mSize >= 1535; });
+    ASSERT_TRUE(owner.done.empty());
+    EXPECT_EQ(t->mSize, 1535);
+    EXPECT_EQ(t->mFadeAlpha, 255);
+    const Frame f = Draw();
+    EXPECT_PIXEL(f, W / 2, H / 2, kOld);
+    EXPECT_PIXEL(f, 0, 0, kOld);
+    ExpectEnds(t, Transitions::kMaskWear);
+}
+
 TEST_F(TransitionRun, TheMaskWearsTheOldPictureAwayHalfAStepAtATime)
 {
     HalfMask mask;

@@ -1,4 +1,4 @@
-// The modal picker of the photo box: the folders of the current folder and its image files,
+// The modal picker of the picture box: the folders of the current folder and its image files,
 // with ".." to go up. Folders are shown in capitals and files in small letters, but every
 // line keeps the name it has on disk, which is what paths are built from.
 #pragma once
@@ -14,7 +14,7 @@ namespace Lumo {
 class ListWidget;
 class ScrollbarWidget;
 
-class ImageFileChooser : public Dialog, public ListListener {
+class ChooseImageDlg : public Dialog, public ListListener {
 public:
     static constexpr int kDialogId = 20;
     static constexpr int kOpen = 1000;
@@ -26,8 +26,8 @@ public:
         std::string name;  // on disk (UTF-8)
     };
 
-    explicit ImageFileChooser(const std::string& folder);
-    ~ImageFileChooser() override;
+    explicit ChooseImageDlg(const std::string& folder);
+    ~ChooseImageDlg() override;
 
     void OnAttached(WidgetManager* manager) override;
     void OnDetached(WidgetManager* manager) override;
@@ -39,6 +39,8 @@ public:
     // The lines again from the current folder: "..", the folders, then the image files by
     // extension (.jpg, .tga, .png, .gif), each group by name.
     void FillFileList();
+    // Puts the chooser up under its own id, unless it is up there already; an empty text.
+    std::string Register();
     // Acts on the selected line: a folder or ".." becomes the current folder (the list is
     // filled again) and nothing is returned; a file gives its path inside the current folder.
     std::optional<std::string> OpenSelected();

@@ -12,20 +12,23 @@
 
 namespace Lumo {
 
-class ImageFileChooser;
+class ChooseImageDlg;
 class MemoryImage;
 
-class PhotoBox : public AnimatedWidget {
+class PictureBox : public AnimatedWidget {
 public:
     // The editor's toolbar along the bottom of the game area: eight buttons, then Save.
+    // Presses count as the toolbar's in its own 72 pixels at the bottom of the 720-high area
+    // (below y 648), not from a fixed y 528, which fits only a 600-high screen: here that
+    // would turn presses on the picture, meant to drag it, into toolbar actions.
     enum ToolbarButton { kZoomIn, kZoomOut, kMirror, kFlip, kTurnRight, kTurnLeft, kChoose, kDelete, kSave };
     static constexpr int kToolbarHeight = 72;
     static constexpr int kToolbarButtonWidth = 88;
     static constexpr int kPhotoDialog = 30;
 
     // `frame` may be null; `chooserFolder` is where the file chooser starts.
-    PhotoBox(Image* frame, const std::string& chooserFolder);
-    ~PhotoBox() override;
+    PictureBox(Image* frame, const std::string& chooserFolder);
+    ~PictureBox() override;
 
     void Update() override;
     void Draw(Graphics* g) override;
@@ -74,7 +77,7 @@ public:
     bool mDragBlocked = false;
     bool mEditMode = false;
     std::vector<Widget*> mPanel;     // widgets hidden while the editor is open; not owned
-    ImageFileChooser* mChooser = nullptr;  // the open chooser; the application owns it
+    ChooseImageDlg* mChooser = nullptr;  // the open chooser; the application owns it
     std::string mChooserFolder;      // kept from the chooser as the player moves through it
     std::string mFileName;           // the image last loaded from the chooser (full path)
     bool mReloadPending = false;     // after a load error, until the error box is answered

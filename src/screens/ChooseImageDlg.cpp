@@ -1,7 +1,8 @@
-#include "screens/ImageFileChooser.h"
+#include "screens/ChooseImageDlg.h"
 
 #include "base/CommonUtils.h"
 #include "catalogue/ResourceIds.h"
+#include "game/GameApp.h"
 #include "game/Localization.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
@@ -60,7 +61,7 @@ DialogButton* MakeButton(int id, int label, ButtonListener* listener)
 
 }  // namespace
 
-ImageFileChooser::ImageFileChooser(const std::string& folder)
+ChooseImageDlg::ChooseImageDlg(const std::string& folder)
     : Dialog(IMAGE_SCORES_BACK, IMAGE_BUTTON_NORMAL, kDialogId, true, Localization::GetString(41), "", "",
              BUTTONS_NONE),
       mFolder(fs::path(folder).lexically_normal().string())
@@ -81,7 +82,7 @@ ImageFileChooser::ImageFileChooser(const std::string& folder)
     SetButtonFont(FONT_BUTTON);
 }
 
-ImageFileChooser::~ImageFileChooser()
+ChooseImageDlg::~ChooseImageDlg()
 {
     delete mOpenButton;
     delete mCancelButton;
@@ -89,7 +90,7 @@ ImageFileChooser::~ImageFileChooser()
     delete mFileList;
 }
 
-void ImageFileChooser::OnAttached(WidgetManager* manager)
+void ChooseImageDlg::OnAttached(WidgetManager* manager)
 {
     Dialog::OnAttached(manager);
     manager->AddWidget(mOpenButton);
@@ -99,7 +100,7 @@ void ImageFileChooser::OnAttached(WidgetManager* manager)
     FillFileList();
 }
 
-void ImageFileChooser::OnDetached(WidgetManager* manager)
+void ChooseImageDlg::OnDetached(WidgetManager* manager)
 {
     Dialog::OnDetached(manager);
     manager->RemoveWidget(mOpenButton);
@@ -108,7 +109,7 @@ void ImageFileChooser::OnDetached(WidgetManager* manager)
     manager->RemoveWidget(mFileList);
 }
 
-void ImageFileChooser::Resize(int x, int y, int width, int height)
+void ChooseImageDlg::Resize(int x, int y, int width, int height)
 {
     Dialog::Resize(x, y, width, height);
     const int buttonHeight = IMAGE_BUTTON_NORMAL ? IMAGE_BUTTON_NORMAL->mHeight : 0;
@@ -118,7 +119,7 @@ void ImageFileChooser::Resize(int x, int y, int width, int height)
     mScrollbar->PlaceScrollbar(mFileList->mX + mFileList->mWidth, mFileList->mY, kScrollbarWidth, kListHeight);
 }
 
-void ImageFileChooser::FillFileList()
+void ChooseImageDlg::FillFileList()
 {
     mFileList->RemoveAll();
     mEntries.clear();
@@ -147,7 +148,14 @@ void ImageFileChooser::FillFileList()
     mScrollbar->SetMaxValue(mFileList->GetLineCount());
 }
 
-std::optional<std::string> ImageFileChooser::OpenSelected()
+std::string ChooseImageDlg::Register()
+{
+    // Adding it again while it is up would close it first, and so delete it.
+    if (gGameApp && gGameApp->FindDialog(kDialogId) != this) gGameApp->AddDialogWithId(kDialogId, this);
+    return {};
+}
+
+std::optional<std::string> ChooseImageDlg::OpenSelected()
 {
     const int index = mFileList->mSelectIdx;
     if (index < 0 || index >= int(mEntries.size())) return std::nullopt;
@@ -169,13 +177,13 @@ std::optional<std::string> ImageFileChooser::OpenSelected()
     return std::nullopt;
 }
 
-void ImageFileChooser::OnListClicked(int, int index, int clickCount)
+void ChooseImageDlg::OnListClicked(int, int index, int clickCount)
 {
     mFileList->SetSelect(index);
     if (clickCount == 2) mResult = kOpen;
 }
 
-void ImageFileChooser::Draw(Graphics* g)
+void ChooseImageDlg::Draw(Graphics* g)
 {
     Dialog::Draw(g);
     Font* font = FONT_FILE_LIST;

@@ -1,8 +1,8 @@
-// The photo box and its file chooser: the chooser's lines and where they lead, the picked
+// The picture box and its file chooser: the chooser's lines and where they lead, the picked
 // image fitted under the frame, and the photo saved into and deleted from the user-data
 // folder, with failures told to the player.
-#include "screens/ImageFileChooser.h"
-#include "screens/PhotoBox.h"
+#include "screens/ChooseImageDlg.h"
+#include "screens/PictureBox.h"
 
 #include "game/GameApp.h"
 #include "game/GameStaticData.h"
@@ -38,7 +38,7 @@ ImageLib::Image Gradient(int width, int height)
 // A game without start-up, the player Anna, a user-data folder and a folder of pictures of
 // the test's own:
 //   pictures/  b.PNG  a.jpg  Z.tga  Cat.Gif  notes.txt  pics/  Holiday/ (Sea.PNG, Deep/)
-class PhotoBoxTest : public profiletest::DataFolder {
+class PictureBoxTest : public profiletest::DataFolder {
 protected:
     void SetUp() override
     {
@@ -72,14 +72,14 @@ protected:
         ASSERT_TRUE(path.ends_with(".jpg") ? ImageLib::WriteJPEG(path, image) : ImageLib::WritePNG(path, image));
     }
 
-    PhotoBox& Box()
+    PictureBox& Box()
     {
-        if (!box) box = std::make_unique<PhotoBox>(nullptr, pictures);
+        if (!box) box = std::make_unique<PictureBox>(nullptr, pictures);
         return *box;
     }
 
     // Double-clicks the line showing `text`.
-    static void Open(ImageFileChooser& chooser, const std::string& text)
+    static void Open(ChooseImageDlg& chooser, const std::string& text)
     {
         const int line = chooser.mFileList->GetLineIdx(text);
         ASSERT_GE(line, 0) << text;
@@ -87,16 +87,16 @@ protected:
     }
 
     std::unique_ptr<GameApp> app;
-    std::unique_ptr<PhotoBox> box;
+    std::unique_ptr<PictureBox> box;
     std::string pictures;
     fs::path previous;
 };
 
 }  // namespace
 
-TEST_F(PhotoBoxTest, TheChooserListsFoldersThenImagesByExtensionKeepingTheirRealNames)
+TEST_F(PictureBoxTest, TheChooserListsFoldersThenImagesByExtensionKeepingTheirRealNames)
 {
-    ImageFileChooser chooser(pictures + "/");
+    ChooseImageDlg chooser(pictures + "/");
     chooser.FillFileList();
     EXPECT_EQ(chooser.mFolder, pictures);
     const std::vector<std::string> shown = {"..", "HOLIDAY", "PICS", "a.jpg", "z.tga", "b.png", "cat.gif"};
@@ -109,21 +109,21 @@ TEST_F(PhotoBoxTest, TheChooserListsFoldersThenImagesByExtensionKeepingTheirReal
         else EXPECT_EQ(chooser.mFileList->mLineColors[i], Color(255, 255, 255)) << real[i];
     }
 
-    ImageFileChooser top("/");
+    ChooseImageDlg top("/");
     top.FillFileList();
     EXPECT_EQ(top.mFileList->GetLineIdx(".."), -1);
 }
 
-TEST_F(PhotoBoxTest, FoldersAndUpMoveTheChooserAndAFileGivesItsPathOnDisk)
+TEST_F(PictureBoxTest, FoldersAndUpMoveTheChooserAndAFileGivesItsPathOnDisk)
 {
-    ImageFileChooser chooser(pictures);
+    ChooseImageDlg chooser(pictures);
     chooser.FillFileList();
     chooser.OnListClicked(0, 1, 1);
     EXPECT_EQ(chooser.mFileList->mSelectIdx, 1);
     EXPECT_EQ(chooser.mResult, Dialog::NoResult);  // a single click only selects
 
     Open(chooser, "HOLIDAY");
-    EXPECT_EQ(chooser.mResult, ImageFileChooser::kOpen);
+    EXPECT_EQ(chooser.mResult, ChooseImageDlg::kOpen);
     EXPECT_EQ(chooser.OpenSelected(), std::nullopt);
     EXPECT_EQ(chooser.mFolder, pictures + "/Holiday");
     EXPECT_EQ(chooser.mFileList->mLines, (std::vector<std::string>{"..", "DEEP", "sea.png"}));
@@ -147,10 +147,10 @@ TEST_F(PhotoBoxTest, FoldersAndUpMoveTheChooserAndAFileGivesItsPathOnDisk)
     EXPECT_EQ(chooser.mFolder, pictures);
 }
 
-TEST_F(PhotoBoxTest, ANameThatIsNoSingleEntryOfTheFolderLeadsNowhere)
+TEST_F(PictureBoxTest, ANameThatIsNoSingleEntryOfTheFolderLeadsNowhere)
 {
-    using Kind = ImageFileChooser::EntryKind;
-    ImageFileChooser chooser(pictures);
+    using Kind = ChooseImageDlg::EntryKind;
+    ChooseImageDlg chooser(pictures);
     chooser.FillFileList();
     for (Kind kind : {Kind::File, Kind::Folder})
         for (const char* name : {"../b.PNG", "/etc/passwd", "pics/../..", "..", ".", ""}) {
@@ -162,14 +162,14 @@ TEST_F(PhotoBoxTest, ANameThatIsNoSingleEntryOfTheFolderLeadsNowhere)
         }
 }
 
-TEST_F(PhotoBoxTest, APickedImageOpensTheEditorAndTheChooserIsNeverReadAfterItCloses)
+TEST_F(PictureBoxTest, APickedImageOpensTheEditorAndTheChooserIsNeverReadAfterItCloses)
 {
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     app->mDialogAnswer = 1;  // an older question's answer
     box.ChooseFile();
-    ImageFileChooser* chooser = box.mChooser;
+    ChooseImageDlg* chooser = box.mChooser;
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(app->FindDialog(ImageFileChooser::kDialogId), chooser);
+    EXPECT_EQ(app->FindDialog(ChooseImageDlg::kDialogId), chooser);
     EXPECT_EQ(chooser->mFolder, pictures);
     EXPECT_EQ(chooser->mFileList->mLines.size(), 7u);  // filled when it went up
 
@@ -182,7 +182,7 @@ TEST_F(PhotoBoxTest, APickedImageOpensTheEditorAndTheChooserIsNeverReadAfterItCl
     Open(*chooser, "sea.png");
     box.Update();
     EXPECT_EQ(box.mChooser, nullptr);
-    EXPECT_EQ(app->FindDialog(ImageFileChooser::kDialogId), nullptr);
+    EXPECT_EQ(app->FindDialog(ChooseImageDlg::kDialogId), nullptr);
     EXPECT_EQ(box.mFileName, pictures + "/Holiday/Sea.PNG");
     EXPECT_TRUE(box.mHasPicture);
     EXPECT_TRUE(box.mEditMode);
@@ -200,8 +200,8 @@ TEST_F(PhotoBoxTest, APickedImageOpensTheEditorAndTheChooserIsNeverReadAfterItCl
     EXPECT_EQ(chooser->mFolder, pictures + "/Holiday");
     Open(*chooser, "..");
     box.Update();
-    chooser->mCancelButton->mButtonListener->OnButtonPressed(ImageFileChooser::kCancel);
-    EXPECT_EQ(app->FindDialog(ImageFileChooser::kDialogId), nullptr);
+    chooser->mCancelButton->mButtonListener->OnButtonPressed(ChooseImageDlg::kCancel);
+    EXPECT_EQ(app->FindDialog(ChooseImageDlg::kDialogId), nullptr);
     app->mDialogAnswer = 1;
     box.mPicture.mBits[0] = 0x12345678;
     box.Update();
@@ -209,18 +209,47 @@ TEST_F(PhotoBoxTest, APickedImageOpensTheEditorAndTheChooserIsNeverReadAfterItCl
     EXPECT_EQ(box.mChooser, nullptr);
     EXPECT_EQ(box.mChooserFolder, pictures);
     EXPECT_EQ(box.mPicture.mBits[0], 0x12345678u);
+    EXPECT_TRUE(box.mFileName.empty());  // the name chosen before is forgotten
 }
 
-TEST_F(PhotoBoxTest, AnUnreadableImageIsReportedAndTheEditorGoesOnWithTheLastGoodOne)
+TEST_F(PictureBoxTest, TheChooserPutsItselfUpOnceUnderItsOwnId)
 {
-    PhotoBox& box = Box();
+    auto* chooser = new ChooseImageDlg(pictures);
+    EXPECT_EQ(chooser->Register(), "");
+    EXPECT_EQ(app->FindDialog(ChooseImageDlg::kDialogId), chooser);
+    // Again while it is up: it stays up and is not closed (nor deleted) on the way.
+    EXPECT_EQ(chooser->Register(), "");
+    app->FlushDeferredDeletes();
+    EXPECT_EQ(app->FindDialog(ChooseImageDlg::kDialogId), chooser);
+    EXPECT_EQ(chooser->mFolder, pictures);
+    EXPECT_EQ(app->DialogCounter(), 1);
+    app->CloseDialogById(ChooseImageDlg::kDialogId);
+}
+
+TEST_F(PictureBoxTest, TheToolbarTakesOnlyPressesOnItsOwnRow)
+{
+    PictureBox& box = Box();
+    ASSERT_TRUE(box.LoadPicture(pictures + "/a.jpg", false, true, false));
+    const uint32_t corner = box.mPicture.mBits[0];
+    // Mirror is the third button: x 176 to 263.
+    box.MouseDown(200, gGameHeight - PictureBox::kToolbarHeight, 1);  // on the picture: a drag
+    EXPECT_EQ(box.mPicture.mBits[0], corner);
+    box.MouseDown(200, 529, 1);
+    EXPECT_EQ(box.mPicture.mBits[0], corner);
+    box.MouseDown(200, gGameHeight - PictureBox::kToolbarHeight + 1, 1);
+    EXPECT_NE(box.mPicture.mBits[0], corner);
+}
+
+TEST_F(PictureBoxTest, AnUnreadableImageIsReportedAndTheEditorGoesOnWithTheLastGoodOne)
+{
+    PictureBox& box = Box();
     ASSERT_TRUE(box.LoadPicture(pictures + "/a.jpg", false, true, false));
     box.mFileName = pictures + "/a.jpg";
-    box.Press(PhotoBox::kMirror);
+    box.Press(PictureBox::kMirror);
     const uint32_t mirrored = box.mPicture.mBits[0];
 
     EXPECT_FALSE(box.LoadPicture(pictures + "/Z.tga", false, true, false));
-    Dialog* error = app->FindDialog(PhotoBox::kPhotoDialog);
+    Dialog* error = app->FindDialog(PictureBox::kPhotoDialog);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->mDialogHeader, Localization::GetString(39));
     EXPECT_EQ(error->mDialogLines, Localization::GetString(146));
@@ -232,14 +261,14 @@ TEST_F(PhotoBoxTest, AnUnreadableImageIsReportedAndTheEditorGoesOnWithTheLastGoo
     EXPECT_TRUE(box.mReloadPending);  // not answered yet
 
     error->OnButtonPressed(Dialog::IdYes);
-    EXPECT_EQ(app->FindDialog(PhotoBox::kPhotoDialog), nullptr);
+    EXPECT_EQ(app->FindDialog(PictureBox::kPhotoDialog), nullptr);
     box.Update();
     EXPECT_FALSE(box.mReloadPending);
     EXPECT_TRUE(box.mEditMode);
     EXPECT_NE(box.mPicture.mBits[0], mirrored);  // the image as it is on disk again
 }
 
-TEST_F(PhotoBoxTest, APictureIsFittedOverTheFrameAndCentred)
+TEST_F(PictureBoxTest, APictureIsFittedOverTheFrameAndCentred)
 {
     const struct {
         int width, height;
@@ -252,7 +281,7 @@ TEST_F(PhotoBoxTest, APictureIsFittedOverTheFrameAndCentred)
         {300, 2000, false, 0.57f},  // taller, then too narrow for the frame: 171/300
         {400, 300, true, 170.0f / 400.0f},
     };
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width * 10000 + c.height);
         const std::string path = (root / "fit.png").string();
@@ -266,18 +295,18 @@ TEST_F(PhotoBoxTest, APictureIsFittedOverTheFrameAndCentred)
     }
 }
 
-TEST_F(PhotoBoxTest, ZoomStepsLandOnWholeValuesAndDraggingKeepsTheFrameCovered)
+TEST_F(PictureBoxTest, ZoomStepsLandOnWholeValuesAndDraggingKeepsTheFrameCovered)
 {
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     const std::string path = (root / "big.png").string();
     WritePicture(path, 1000, 1000);
     ASSERT_TRUE(box.LoadPicture(path, false, true, false));
     const struct {
         float from;
-        PhotoBox::ToolbarButton button;
+        PictureBox::ToolbarButton button;
         float to;
-    } cases[] = {{0.95f, PhotoBox::kZoomIn, 1.0f}, {1.95f, PhotoBox::kZoomIn, 2.0f}, {1.05f, PhotoBox::kZoomOut, 1.0f},
-                 {0.5f, PhotoBox::kZoomIn, 0.6f},  {0.2f, PhotoBox::kZoomOut, 0.171f}};
+    } cases[] = {{0.95f, PictureBox::kZoomIn, 1.0f}, {1.95f, PictureBox::kZoomIn, 2.0f}, {1.05f, PictureBox::kZoomOut, 1.0f},
+                 {0.5f, PictureBox::kZoomIn, 0.6f},  {0.2f, PictureBox::kZoomOut, 0.171f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         box.mZoom = c.from;
@@ -287,7 +316,7 @@ TEST_F(PhotoBoxTest, ZoomStepsLandOnWholeValuesAndDraggingKeepsTheFrameCovered)
 
     box.mZoom = 1.0f;
     box.mPicX = box.mPicY = 0;
-    const Point frame = PhotoBox::FrameCorner();
+    const Point frame = PictureBox::FrameCorner();
     box.MouseMove(100, 100);
     box.MouseDrag(2000, 100);  // right, far beyond the frame's left edge
     EXPECT_EQ(box.mPicX, frame.mX);
@@ -296,13 +325,13 @@ TEST_F(PhotoBoxTest, ZoomStepsLandOnWholeValuesAndDraggingKeepsTheFrameCovered)
     EXPECT_EQ(box.mPicY, frame.mY + kPhotoFrameHeight - 1000);
 }
 
-TEST_F(PhotoBoxTest, SaveWritesTheFramedPartIntoTheUserDataFolderAndDeleteRemovesItFromThere)
+TEST_F(PictureBoxTest, SaveWritesTheFramedPartIntoTheUserDataFolderAndDeleteRemovesItFromThere)
 {
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     const std::string path = (root / "big.png").string();
     WritePicture(path, 800, 600);
     ASSERT_TRUE(box.LoadPicture(path, false, true, false));
-    const Point frame = PhotoBox::FrameCorner();
+    const Point frame = PictureBox::FrameCorner();
     box.mZoom = 2.0f;
     box.mPicX = frame.mX - 2 * 400;  // the frame's corner over the picture's (400, 200)
     box.mPicY = frame.mY - 2 * 200;
@@ -328,12 +357,12 @@ TEST_F(PhotoBoxTest, SaveWritesTheFramedPartIntoTheUserDataFolderAndDeleteRemove
     EXPECT_FALSE(box.mEditMode);
     EXPECT_TRUE(box.mHasPicture);
     EXPECT_EQ(box.mPicture.mWidth, 85);
-    EXPECT_EQ(app->FindDialog(PhotoBox::kPhotoDialog), nullptr);
+    EXPECT_EQ(app->FindDialog(PictureBox::kPhotoDialog), nullptr);
 
     // Back into the editor on the saved photo, then Delete.
     box.MouseDown(10, 10, 1);
     ASSERT_TRUE(box.mEditMode);
-    box.MouseDown(PhotoBox::kDelete * PhotoBox::kToolbarButtonWidth + 5, gGameHeight - 5, 1);
+    box.MouseDown(PictureBox::kDelete * PictureBox::kToolbarButtonWidth + 5, gGameHeight - 5, 1);
     EXPECT_FALSE(fs::exists(photo));
     EXPECT_FALSE(box.mHasPicture);
     EXPECT_FALSE(box.mEditMode);
@@ -341,9 +370,9 @@ TEST_F(PhotoBoxTest, SaveWritesTheFramedPartIntoTheUserDataFolderAndDeleteRemove
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(own), {}), "the current folder's own file");
 }
 
-TEST_F(PhotoBoxTest, AFailedSaveIsReportedKeepsTheEditorAndNoNameLeavesTheFolder)
+TEST_F(PictureBoxTest, AFailedSaveIsReportedKeepsTheEditorAndNoNameLeavesTheFolder)
 {
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     ASSERT_TRUE(box.LoadPicture(pictures + "/a.jpg", false, true, false));
     fs::create_directories(folder + "Anna.jpg/inside");  // nothing can be renamed over it
     const struct {
@@ -354,14 +383,14 @@ TEST_F(PhotoBoxTest, AFailedSaveIsReportedKeepsTheEditorAndNoNameLeavesTheFolder
         std::memset(app->mProfile->mName, 0, sizeof app->mProfile->mName);
         std::strncpy(app->mProfile->mName, c.name, sizeof app->mProfile->mName - 1);
         app->mDialogAnswer = 1;
-        box.Press(PhotoBox::kSave);
+        box.Press(PictureBox::kSave);
         EXPECT_TRUE(box.mEditMode);
-        Dialog* error = app->FindDialog(PhotoBox::kPhotoDialog);
+        Dialog* error = app->FindDialog(PictureBox::kPhotoDialog);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->mDialogHeader, Localization::GetString(39));
         EXPECT_FALSE(error->mDialogLines.empty());
         EXPECT_EQ(app->mDialogAnswer, -1);
-        app->CloseDialogById(PhotoBox::kPhotoDialog);
+        app->CloseDialogById(PictureBox::kPhotoDialog);
     }
     EXPECT_TRUE(fs::is_directory(folder + "Anna.jpg/inside"));
     EXPECT_FALSE(fs::exists(folder + "Anna.jpg.tmp"));
@@ -369,9 +398,9 @@ TEST_F(PhotoBoxTest, AFailedSaveIsReportedKeepsTheEditorAndNoNameLeavesTheFolder
     EXPECT_FALSE(fs::exists("/tmp/Bob.jpg"));
 }
 
-TEST_F(PhotoBoxTest, MirrorFlipAndQuarterTurnsMoveEveryPixel)
+TEST_F(PictureBoxTest, MirrorFlipAndQuarterTurnsMoveEveryPixel)
 {
-    PhotoBox& box = Box();
+    PictureBox& box = Box();
     const std::string path = (root / "small.png").string();
     WritePicture(path, 200, 180);
     ASSERT_TRUE(box.LoadPicture(path, false, true, false));
@@ -379,18 +408,18 @@ TEST_F(PhotoBoxTest, MirrorFlipAndQuarterTurnsMoveEveryPixel)
     const auto at = [](const ImageLib::Image& image, int x, int y) {
         return image.mBits[size_t(y) * size_t(image.mWidth) + size_t(x)];
     };
-    box.Press(PhotoBox::kMirror);
+    box.Press(PictureBox::kMirror);
     EXPECT_EQ(at(box.mPicture, 0, 5), at(original, 199, 5));
-    box.Press(PhotoBox::kMirror);
-    box.Press(PhotoBox::kFlip);
+    box.Press(PictureBox::kMirror);
+    box.Press(PictureBox::kFlip);
     EXPECT_EQ(at(box.mPicture, 7, 0), at(original, 7, 179));
-    box.Press(PhotoBox::kFlip);
-    box.Press(PhotoBox::kTurnRight);
+    box.Press(PictureBox::kFlip);
+    box.Press(PictureBox::kTurnRight);
     ASSERT_EQ(box.mPicture.mWidth, 180);
     ASSERT_EQ(box.mPicture.mHeight, 200);
     EXPECT_EQ(at(box.mPicture, 179, 0), at(original, 0, 0));  // the top-left goes to the top-right
     EXPECT_EQ(at(box.mPicture, 0, 199), at(original, 199, 179));
-    box.Press(PhotoBox::kTurnLeft);
+    box.Press(PictureBox::kTurnLeft);
     EXPECT_EQ(box.mPicture.mBits, original.mBits);
     EXPECT_GE(float(box.mPicture.mWidth) * box.mZoom, float(kPhotoFrameWidth));
 }

@@ -1,4 +1,4 @@
-#include "screens/PhotoBox.h"
+#include "screens/PictureBox.h"
 
 #include "base/CommonUtils.h"
 #include "base/ReplaceFile.h"
@@ -11,7 +11,7 @@
 #include "graphics/MemoryImage.h"
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
-#include "screens/ImageFileChooser.h"
+#include "screens/ChooseImageDlg.h"
 #include "shell/ErrorLog.h"
 #include "widgets/Dialog.h"
 
@@ -86,50 +86,50 @@ void Turn(ImageLib::Image& picture, bool clockwise)
 
 }  // namespace
 
-PhotoBox::PhotoBox(Image* frame, const std::string& chooserFolder)
+PictureBox::PictureBox(Image* frame, const std::string& chooserFolder)
     : mFrameImage(frame), mChooserFolder(chooserFolder)
 {
 }
 
-PhotoBox::~PhotoBox()
+PictureBox::~PictureBox()
 {
-    if (mChooser && gGameApp && gGameApp->FindDialog(ImageFileChooser::kDialogId) == mChooser)
-        gGameApp->CloseDialogById(ImageFileChooser::kDialogId);
+    if (mChooser && gGameApp && gGameApp->FindDialog(ChooseImageDlg::kDialogId) == mChooser)
+        gGameApp->CloseDialogById(ChooseImageDlg::kDialogId);
 }
 
-Point PhotoBox::FrameCorner() { return PhotoFrameCorner(kAreaWidth, kAreaHeight); }
+Point PictureBox::FrameCorner() { return PhotoFrameCorner(kAreaWidth, kAreaHeight); }
 
-std::string PhotoBox::PhotoPath()
+std::string PictureBox::PhotoPath()
 {
     if (!gGameApp || !gGameApp->mProfile) return {};
     return ProfileFilePath(gGameApp->mProfile->mName, ".jpg");
 }
 
-void PhotoBox::SetVisible(bool visible)
+void PictureBox::SetVisible(bool visible)
 {
-    DebugPrintf("PhotoBox::SetVisible %d\n", int(visible));
+    DebugPrintf("PictureBox::SetVisible %d\n", int(visible));
     AnimatedWidget::SetVisible(visible);
 }
 
-void PhotoBox::SetDisabled(bool disabled)
+void PictureBox::SetDisabled(bool disabled)
 {
-    DebugPrintf("PhotoBox::SetDisabled %d\n", int(disabled));
+    DebugPrintf("PictureBox::SetDisabled %d\n", int(disabled));
     AnimatedWidget::SetDisabled(disabled);
 }
 
-void PhotoBox::CentrePicture()
+void PictureBox::CentrePicture()
 {
     mPicX = kAreaWidth / 2 - int(float(mPicture.mWidth) * mZoom) / 2 - 1;
     mPicY = kAreaHeight / 2 - int(float(mPicture.mHeight) * mZoom) / 2 - 1;
 }
 
-void PhotoBox::FramePosition()
+void PictureBox::FramePosition()
 {
     mZoom = CoverZoom(mPicture.mWidth, mPicture.mHeight, mZoom);
     CentrePicture();
 }
 
-void PhotoBox::RestingLayout()
+void PictureBox::RestingLayout()
 {
     if (mFrameImage) Resize(kRestingX, kRestingY, mFrameImage->mWidth, mFrameImage->mHeight + 40);
     for (Widget* widget : mPanel) {
@@ -138,7 +138,7 @@ void PhotoBox::RestingLayout()
     }
 }
 
-void PhotoBox::EnterEditLayout()
+void PictureBox::EnterEditLayout()
 {
     mEditMode = true;
     Resize(0, 0, kAreaWidth, kAreaHeight);
@@ -148,14 +148,14 @@ void PhotoBox::EnterEditLayout()
     }
 }
 
-void PhotoBox::ScaleHelper()
+void PictureBox::ScaleHelper()
 {
     mHasPicture = false;
     mEditMode = false;
     RestingLayout();
 }
 
-bool PhotoBox::LoadPicture(const std::string& path, bool framed, bool reportErrors, bool keepLayout)
+bool PictureBox::LoadPicture(const std::string& path, bool framed, bool reportErrors, bool keepLayout)
 {
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::LoadImageFile(path, false);
     if (loaded && loaded->mWidth > 0 && loaded->mHeight > 0) {
@@ -185,7 +185,7 @@ bool PhotoBox::LoadPicture(const std::string& path, bool framed, bool reportErro
     return false;
 }
 
-void PhotoBox::ReportError(const std::string& text)
+void PictureBox::ReportError(const std::string& text)
 {
     // The answer is the error box's from here on, never an older question's.
     gGameApp->mDialogAnswer = -1;
@@ -194,7 +194,7 @@ void PhotoBox::ReportError(const std::string& text)
     MarkDirty();
 }
 
-void PhotoBox::ShowSavedPhoto()
+void PictureBox::ShowSavedPhoto()
 {
     mEditMode = false;
     const std::string path = PhotoPath();
@@ -202,36 +202,38 @@ void PhotoBox::ShowSavedPhoto()
     else RestingLayout();
 }
 
-void PhotoBox::ChooseFile()
+void PictureBox::ChooseFile()
 {
     if (mChooser) return;
-    mChooser = new ImageFileChooser(mChooserFolder);
+    mChooser = new ChooseImageDlg(mChooserFolder);
     const int width = IMAGE_SCORES_BACK ? IMAGE_SCORES_BACK->mWidth : 700;
     const int height = IMAGE_SCORES_BACK ? IMAGE_SCORES_BACK->mHeight : 480;
     mChooser->Resize((kAreaWidth - width) / 2, (kAreaHeight - height) / 2, width, height);
-    gGameApp->AddDialogWithId(ImageFileChooser::kDialogId, mChooser);
+    mChooser->Register();
     MarkDirty();
 }
 
-void PhotoBox::TakeChooserAnswer()
+void PictureBox::TakeChooserAnswer()
 {
-    // Cancel closes the chooser through the application; it is never read again.
-    if (gGameApp->FindDialog(ImageFileChooser::kDialogId) != mChooser) {
+    // Cancel closes the chooser through the application; it is never read again, and the
+    // image chosen before is forgotten.
+    if (gGameApp->FindDialog(ChooseImageDlg::kDialogId) != mChooser) {
         mChooser = nullptr;
+        mFileName.clear();
         return;
     }
-    if (mChooser->mResult != ImageFileChooser::kOpen) return;
+    if (mChooser->mResult != ChooseImageDlg::kOpen) return;
     mChooser->mResult = Dialog::NoResult;
     const std::optional<std::string> picked = mChooser->OpenSelected();
     mChooserFolder = mChooser->mFolder;
     if (!picked) return;
     mChooser = nullptr;
-    gGameApp->CloseDialogById(ImageFileChooser::kDialogId);
+    gGameApp->CloseDialogById(ChooseImageDlg::kDialogId);
     mZoom = 1.0f;
     if (LoadPicture(*picked, false, true, false)) mFileName = *picked;
 }
 
-void PhotoBox::Update()
+void PictureBox::Update()
 {
     AnimatedWidget::Update();
     if (mChooser) TakeChooserAnswer();
@@ -246,7 +248,7 @@ void PhotoBox::Update()
     }
 }
 
-void PhotoBox::MouseMove(int x, int y)
+void PictureBox::MouseMove(int x, int y)
 {
     if (mDragBlocked) return;
     mLastMouseX = x;
@@ -254,7 +256,7 @@ void PhotoBox::MouseMove(int x, int y)
     if (gGameApp && gGameApp->mMenu) MarkDirty();
 }
 
-void PhotoBox::MouseDrag(int x, int y)
+void PictureBox::MouseDrag(int x, int y)
 {
     if (mHasPicture && !mDragBlocked) {
         const Point frame = FrameCorner();
@@ -271,9 +273,9 @@ void PhotoBox::MouseDrag(int x, int y)
     mLastMouseY = y;
 }
 
-void PhotoBox::MouseUp(int, int) { mDragBlocked = false; }
+void PictureBox::MouseUp(int, int) { mDragBlocked = false; }
 
-void PhotoBox::MouseDown(int x, int y, int)
+void PictureBox::MouseDown(int x, int y, int)
 {
     mLastMouseX = x;
     mLastMouseY = y;
@@ -287,7 +289,7 @@ void PhotoBox::MouseDown(int x, int y, int)
     Press(index >= kSave ? kSave : ToolbarButton(index));
 }
 
-void PhotoBox::Zoom(float step)
+void PictureBox::Zoom(float step)
 {
     const float old = mZoom;
     mZoom += step;
@@ -297,7 +299,7 @@ void PhotoBox::Zoom(float step)
     mPicY = kAreaHeight / 2 - int(float(kAreaHeight / 2 - mPicY) / old * mZoom);
 }
 
-void PhotoBox::Press(ToolbarButton button)
+void PictureBox::Press(ToolbarButton button)
 {
     switch (button) {
     case kZoomIn: {
@@ -334,7 +336,7 @@ void PhotoBox::Press(ToolbarButton button)
     MarkDirty();
 }
 
-bool PhotoBox::SavePhoto()
+bool PictureBox::SavePhoto()
 {
     const std::string path = PhotoPath();
     const Point frame = FrameCorner();
@@ -350,7 +352,7 @@ bool PhotoBox::SavePhoto()
     return saved;
 }
 
-void PhotoBox::DeletePhoto()
+void PictureBox::DeletePhoto()
 {
     const std::string path = PhotoPath();
     std::error_code error;
@@ -358,7 +360,7 @@ void PhotoBox::DeletePhoto()
     ScaleHelper();
 }
 
-void PhotoBox::Draw(Graphics* g)
+void PictureBox::Draw(Graphics* g)
 {
     if (mHasPicture && mShownStale) {
         mShown = std::make_unique<MemoryImage>();
