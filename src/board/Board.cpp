@@ -254,6 +254,9 @@ void Board::Update()
         } else if (!mLevelStarted) {
             BeginLevel();
         }
+        // The time spent loading is not made up by updates in a row: the loading screen
+        // gets its frame before the level's images load, and is seen whole after.
+        mApp->ResetFrameTimer(false);
         MarkDirty();
         return;
     }
@@ -280,10 +283,8 @@ void Board::Update()
     }
     if (mScrollSky && mFrameCounter % 8 == 0 && ++mSkyScroll == gGameWidth) mSkyScroll = 0;
     if (mFrameCounter % 8 == 0 && ++mHudExtraScroll == gGameWidth) mHudExtraScroll = 0;
-    if (mWaitingForStart) {
-        StepLoadingSlide();
-        return;
-    }
+    // The loading panel stays while the player reads its quote and the briefing.
+    if (mWaitingForStart) return;
 
     if (Row().mGoalKind == kGoalHits) RescaleHitGoal();
     SpawnTargets();

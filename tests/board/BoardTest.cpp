@@ -90,14 +90,14 @@ TEST_F(BoardRun, AQuickGameIsSetUpInOneUpdateStartedInTheNextWithoutADrawAndWait
     EXPECT_EQ(board->mMagazine + board->mReserve, gMissionTable[kQuickGameLevel].mTorpedoSupply);
     EXPECT_EQ(board->GetAutoAmmo(), 20);
 
-    // Waiting for the start the water, the counters and the loading picture move; play
-    // does not.
-    const int wave = board->mWaveFrame, slide = board->mLoadingSlide;
+    // Waiting for the start the water and the counters move; play does not, and the
+    // loading panel stays up with its quote or the campaign's introduction.
+    const int wave = board->mWaveFrame;
     const unsigned clockStart = board->GetGameStartTime();
     Step(app, 70);
     EXPECT_EQ(board->mFrameCounter, 70);
     EXPECT_EQ(board->mWaveFrame, (wave + 10) % 18);
-    EXPECT_GT(board->mLoadingSlide, slide);
+    EXPECT_EQ(board->mLoadingSlide, 0);
     EXPECT_EQ(board->mPlayCounter, 0);
     EXPECT_EQ(board->GetGameStartTime(), clockStart);
 
