@@ -307,10 +307,10 @@ void Board::DrawHudTexts(Graphics* g)
 void Board::DrawLevelTitle(Graphics* g, int x, int y, bool briefing)
 {
     // Before the set-up has picked the level, the one it will pick.
-    int level = mLevel != -1      ? mLevel
-                : mQuickGame      ? kQuickGameLevel
+    int level = mLevel != -1       ? mLevel
                 : mLevelWarp != -1 ? mLevelWarp
-                                  : mApp->mProfile->mLevel;
+                : mQuickGame       ? kQuickGameLevel
+                                   : mApp->mProfile->mLevel;
     if ((level < 0 || level > kCareerMissions - 1) && level != kQuickGameLevel) level = 0;
     const MissionRow& row = gMissionTable[level];
     // "?????? c-m": the mission word takes the place of the question marks.

@@ -315,16 +315,18 @@ TEST_F(HudBoard, TheLoadingPanelShowsTheHeadingWithTheStartQuoteOrTheIntroductio
         const char* what;
         int level;  // -1: not set up yet
         bool quick;
+        int warp;
         int quoteIndex;
         std::string heading;  // empty: none
         bool introduction;
     };
     const Case cases[] = {
-        {"a mission", 14, false, 50, "Level 2-3", false},
-        {"before the set-up", -1, false, 50, "Level 2-3", false},
-        {"a quick game before the set-up", -1, true, 3, "Quick game", false},
-        {"a rank test", 11, false, 3, "", false},
-        {"mission 1-4", 3, false, 50, "Level 1-4", true},
+        {"a mission", 14, false, -1, 50, "Level 2-3", false},
+        {"before the set-up", -1, false, -1, 50, "Level 2-3", false},
+        {"a quick game before the set-up", -1, true, -1, 3, "Quick game", false},
+        {"a warp before the set-up", -1, true, 26, 3, "Level 3-3", false},
+        {"a rank test", 11, false, -1, 3, "", false},
+        {"mission 1-4", 3, false, -1, 50, "Level 1-4", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,6 +336,7 @@ TEST_F(HudBoard, TheLoadingPanelShowsTheHeadingWithTheStartQuoteOrTheIntroductio
         Wipe();
         board.mLevel = c.level;
         board.mQuickGame = c.quick;
+        board.mLevelWarp = c.warp;
         board.mStartQuoteIndex = c.quoteIndex;
         board.DrawLevelScreen(&g, 0);
 
