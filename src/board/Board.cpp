@@ -4,6 +4,7 @@
 
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
+#include "base/Saturating.h"
 #include "board/EffectAnim.h"
 #include "board/ProgressBar.h"
 #include "board/SeaObject.h"
@@ -46,7 +47,6 @@ constexpr int kMissionTypeNoEscape = 3;
 constexpr int kMissionTypeBigTarget = 2;
 constexpr int kBigTargetLayer = 9;
 constexpr int kMerchantKind = 3;
-constexpr int kMerchantSide = 2;
 constexpr int kGoalScore = 2;
 constexpr int kGoalHits = 3;
 constexpr int kPopupTextEffect = 11;
@@ -254,6 +254,9 @@ void Board::Update()
         } else if (!mLevelStarted) {
             BeginLevel();
         }
+        // The time spent loading is not made up by updates in a row: the loading screen
+        // gets its frame before the level's images load, and is seen whole after.
+        mApp->ResetFrameTimer(false);
         MarkDirty();
         return;
     }
@@ -280,10 +283,8 @@ void Board::Update()
     }
     if (mScrollSky && mFrameCounter % 8 == 0 && ++mSkyScroll == gGameWidth) mSkyScroll = 0;
     if (mFrameCounter % 8 == 0 && ++mHudExtraScroll == gGameWidth) mHudExtraScroll = 0;
-    if (mWaitingForStart) {
-        StepLoadingSlide();
-        return;
-    }
+    // The loading panel stays while the player reads its quote and the briefing.
+    if (mWaitingForStart) return;
 
     if (Row().mGoalKind == kGoalHits) RescaleHitGoal();
     SpawnTargets();
@@ -409,8 +410,8 @@ void Board::MoveTorpedoes()
             const int width = FONT_FLOATING_SCORE ? FONT_FLOATING_SCORE->TextWidth(text) : 0;
             AddTextEffect(kPopupTextEffect, int(t->pos.mX) - width / 2, int(t->pos.mY) - 10, kTopLayer, -2, text,
                           FONT_FLOATING_SCORE);
-            mScore += mLostTorpedoPoints;
-            mBonusPoints += mLostTorpedoPoints;
+            mScore = SaturatingAdd(mScore, mLostTorpedoPoints);
+            mBonusPoints = SaturatingAdd(mBonusPoints, mLostTorpedoPoints);
         }
         if (Row().mGoalKind == kGoalScore) mScoreGauge->SetValue(float(mScore), -1.0f);
         ++mLostTorpedoCount;
@@ -443,7 +444,8 @@ void Board::MoveShips(float fraction)
         if (left ? ship->x < -w : ship->x >= float(gGameWidth)) ship->gone = true;
         if (left ? ship->x <= -w : ship->x >= float(gGameWidth)) {
             if (mMissionType == kMissionTypeNoEscape && !ship->hospital) ++mShipsEscaped;
-            if (ship->kind == kMerchantKind && ship->side == kMerchantSide) mMerchantEscaped = true;
+            // A merchant that gets away, by either edge, is one the hunt has lost.
+            if (ship->kind == kMerchantKind) mMerchantEscaped = true;
         }
         if (left ? ship->x > -t - w : ship->x - t < float(gGameWidth)) {
             ++it;

@@ -177,6 +177,8 @@ public:
     bool mClockBlink = false;
     uint32_t mLevelTime = 0;   // ms the won mission took
     bool mMissionWon = false;  // a success's outcome dialog is up
+    // The goal is met or the mission decided: from then on no bonus is dropped or taken.
+    bool IsLevelOver() const { return mLevelOver || mMissionWon || mMissionFailed; }
     // The first level of the campaign of a level; 0 past the career.
     static int CampaignStart(int level);
 

@@ -144,7 +144,7 @@ void Board::UpdateBonusTimers()
 
 void Board::DropRandomBonus(int x, int y, int depth)
 {
-    if (mLevelOver || mMissionType == kMissionTypeBigTarget) return;
+    if (IsLevelOver() || mMissionType == kMissionTypeBigTarget) return;
     if (std::accumulate(std::begin(mBonus.added), std::end(mBonus.added), 0) >= kMaxBonusesOut) return;
     if (gCRand.Next() % 1000 > kDropChance) return;
 

@@ -31,7 +31,6 @@ constexpr int kRemainingPointsText = 20;
 constexpr int kPausedText = 21;
 constexpr int kMissionTypeTraders = 6;
 constexpr int kMerchantKind = 3;
-constexpr int kMerchantSide = 2;
 constexpr int kNoBriefingLevel = 3;
 constexpr int kRussianCode = 3;
 
@@ -84,11 +83,11 @@ bool EffectOnLayer(const EffectAnim& effect, int layer, bool behindShips)
 void Board::Draw(Graphics* g)
 {
     if (gCurrentBoard != this) return;
-    // The set-up and the start run in updates (see Update); until then the screen stays black.
-    if (mNeedsSetup) {
+    // The set-up and the start run in updates (see Update); a frame before the start shows
+    // the loading screen over black.
+    if (mLevelNotStarted) {
         g->SetColor(Color(0, 0, 0));
         g->FillRect(0, 0, gGameWidth, gGameHeight);
-        return;
     }
     if (!mLevelStarted) {
         DrawLevelScreen(g, 0);
@@ -236,7 +235,7 @@ void Board::DrawShip(Graphics* g, const Ship& ship)
         g->DrawImageFlipped(picture, dest, src, mirror);
         Image* icon = nullptr;
         if (ship.hospital) icon = IMAGE_RED_CROSS_ICON;
-        else if (mMissionType == kMissionTypeTraders && ship.kind == kMerchantKind && ship.side == kMerchantSide)
+        else if (mMissionType == kMissionTypeTraders && ship.kind == kMerchantKind)
             icon = IMAGE_JAP_TRADE_ICON;
         if (icon && ship.state != kShipSinking) {
             const int y = waterline - icon->GetHeight() - 15;
@@ -324,7 +323,7 @@ void Board::DrawLevelScreen(Graphics* g, int slide)
     if (IMAGE_LOADING_SCREEN) {
         const int x = (gGameWidth - IMAGE_LOADING_SCREEN->GetWidth()) / 2, y = gGameHeight - screenHeight + slide;
         g->DrawImage(IMAGE_LOADING_SCREEN, x, y);
-        DrawLevelTitle(g, x, y + 49, false);
+        DrawLevelTitle(g, x, y + 49, true);
     }
 }
 

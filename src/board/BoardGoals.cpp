@@ -4,6 +4,7 @@
 #include "board/Board.h"
 
 #include "base/CommonUtils.h"
+#include "base/Saturating.h"
 #include "board/ProgressBar.h"
 #include "catalogue/ResourceIds.h"
 #include "game/DrawUtils.h"
@@ -185,8 +186,8 @@ void Board::WinMission()
         return;
     }
     // Only a career mission moves the career on.
-    profile.mPlaySeconds += int32_t(mLevelTime / 1000);
-    profile.mTotalScore += mShownScore;
+    profile.mPlaySeconds = SaturatingAdd(profile.mPlaySeconds, int32_t(mLevelTime / 1000));
+    profile.mTotalScore = SaturatingAdd(profile.mTotalScore, mShownScore);
     profile.mLevel = profile.mLevel + 1 > kLastCareerLevel ? 0 : profile.mLevel + 1;
     UpdateRankRecord(profile.mName, profile.mRank, mScore);
     CompleteLevel();
@@ -197,7 +198,9 @@ void Board::CompleteLevel()
     mMissionWon = true;
     mApp->PlaySoundPanned(APPLAUSE_SND, 0.0f, 1.0f, false);
     mLevelTime = GetTickDelta(mGameStartTime, mNow);
-    UpdateLevelRecord(*mApp->mProfile, mLevel, mShownScore, int(mLevelTime / 1000));
+    // A new record is kept at once: the player has seen it, and the game may end before
+    // anything else is saved.
+    if (UpdateLevelRecord(*mApp->mProfile, mLevel, mShownScore, int(mLevelTime / 1000))) SaveHighScores();
     OpenRankDialog();
     HoldForOutcomeDialog(true);
 }

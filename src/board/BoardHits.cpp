@@ -8,6 +8,7 @@
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
 #include "base/MersenneRand.h"
+#include "base/Saturating.h"
 #include "board/Board.h"
 #include "board/ProgressBar.h"
 #include "board/SeaObject.h"
@@ -156,8 +157,8 @@ void Strikes::Explode(int x, int y, int layer)
 
 void Strikes::AddPoints(int points)
 {
-    mBoard.mScore += points;
-    mBoard.mBonusPoints += points;
+    mBoard.mScore = SaturatingAdd(mBoard.mScore, points);
+    mBoard.mBonusPoints = SaturatingAdd(mBoard.mBonusPoints, points);
     mBoard.mShownScore = mBoard.mScore;
     if (mRow.mGoalKind == kGoalScore) mBoard.mScoreGauge->SetValue(float(mBoard.mScore), -1.0f);
 }
@@ -177,8 +178,8 @@ bool Strikes::HitObstacle(const Torpedo& t)
         if (tip.mX < float(def.mObstacleLeftX) || tip.mX > float(def.mObstacleRightX)) continue;
         Play(EXPLOSION_DRY_BIG_SND, tip.mX);
         if (mBoard.mMissionType == kMissionTypeCostlyMisses) {
-            mBoard.mScore += mBoard.mLostTorpedoPoints;
-            mBoard.mBonusPoints += mBoard.mLostTorpedoPoints;
+            mBoard.mScore = SaturatingAdd(mBoard.mScore, mBoard.mLostTorpedoPoints);
+            mBoard.mBonusPoints = SaturatingAdd(mBoard.mBonusPoints, mBoard.mLostTorpedoPoints);
             Popup(FormatString("%5d", mBoard.mLostTorpedoPoints), int(t.pos.mX), def.mObstacleY - 10);
         }
         Explode(int(t.pos.mX), def.mObstacleY - 6, def.mStillLayer);
@@ -222,14 +223,14 @@ bool Strikes::HitSeaObjects(Torpedo& t)
             if (o.mValue != 0) {
                 const int gain = o.mValue * multiplier;
                 mBoard.mScoreGauge->SetValue(mBoard.mScoreGauge->mTarget + float(gain), -1.0f);
-                mBoard.mScore += gain;
+                mBoard.mScore = SaturatingAdd(mBoard.mScore, gain);
                 ++mBoard.mNumShipsHit;
                 Popup(FormatString("%5d", o.mValue), o.mX, o.mY - 10);
             }
             o.mSubmerged = gCRand.Next() % 200 + 300;
             ++it;
         } else {
-            if (!mBoard.mLevelOver) mBoard.ApplyBonus(o.mType, kBonusSeconds, o.mX, o.mY);
+            if (!mBoard.IsLevelOver()) mBoard.ApplyBonus(o.mType, kBonusSeconds, o.mX, o.mY);
             it = mBoard.mSeaObjects.erase(it);
         }
         if (t.kind == 9) Ricochet(t);
@@ -376,7 +377,7 @@ void Strikes::AwardChest()
     mBoard.RemoveBonus(kBonusChest);
     const int points = int(RandomNext() % 4 + 1) * kChestUnit;
     mBoard.mBonus.active[kBonusChest] = false;
-    mBoard.mScore += points;
+    mBoard.mScore = SaturatingAdd(mBoard.mScore, points);
     Popup(FormatString("%5d", points), mBoard.mBonus.chestX, mBoard.mBonus.chestY - 10);
 }
 

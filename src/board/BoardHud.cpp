@@ -159,7 +159,7 @@ void Board::DrawScore(Graphics* g, bool panelHidden, int yOffset)
         const int cell = font->TextWidth("8") + 2;
         int pen = x0 + 215;
         const int py = y0 + 52;
-        int value = mShownScore;
+        int64_t value = mShownScore;  // wide enough to negate the lowest score
         if (value < 0) {
             g->DrawString("-", pen, py);
             pen += font->TextWidth("-");
@@ -170,7 +170,7 @@ void Board::DrawScore(Graphics* g, bool panelHidden, int yOffset)
                 g->DrawString(",", pen - cell / 4, py);
                 pen += cell / 4;
             }
-            g->DrawString(FormatString("%d", value / place), pen, py);
+            g->DrawString(FormatString("%d", int(value / place)), pen, py);
             pen += cell;
             value %= place;
         }
@@ -307,7 +307,11 @@ void Board::DrawHudTexts(Graphics* g)
 
 void Board::DrawLevelTitle(Graphics* g, int x, int y, bool briefing)
 {
-    int level = mLevel == -1 ? mApp->mProfile->mLevel : mLevel;
+    // Before the set-up has picked the level, the one it will pick.
+    int level = mLevel != -1       ? mLevel
+                : mLevelWarp != -1 ? mLevelWarp
+                : mQuickGame       ? kQuickGameLevel
+                                   : mApp->mProfile->mLevel;
     if ((level < 0 || level > kCareerMissions - 1) && level != kQuickGameLevel) level = 0;
     const MissionRow& row = gMissionTable[level];
     // "?????? c-m": the mission word takes the place of the question marks.

@@ -181,23 +181,22 @@ void ResetTables()
     ResetTopTen();
 }
 
-void TakeBestTime(LevelRecordRow& row, const PlayerProfile& player, int seconds)
+bool UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds)
 {
-    row.bestTimeSec = seconds;
-    CopyName(row.timeName, PlayerName(player).data());
-    row.timeRank = player.mRank;
-}
-
-void UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds)
-{
-    if (!InRange(level, 0, kLevelRecordCount - 1)) return;
+    if (!InRange(level, 0, kLevelRecordCount - 1)) return false;
     LevelRecordRow& row = gHighScoreBlock.levels[level];
-    if (row.bestTimeSec > seconds) TakeBestTime(row, player, seconds);
-    if (row.bestScore < score) {
+    const bool fasterTime = row.bestTimeSec > seconds, higherScore = row.bestScore < score;
+    if (fasterTime) {
+        row.bestTimeSec = seconds;
+        CopyName(row.timeName, PlayerName(player).data());
+        row.timeRank = player.mRank;
+    }
+    if (higherScore) {
         row.bestScore = score;
         CopyName(row.scoreName, PlayerName(player).data());
         row.scoreRank = player.mRank;
     }
+    return fasterTime || higherScore;
 }
 
 bool UpdateRankRecord(const char* name, int rank, int score)

@@ -56,10 +56,9 @@ bool SaveHighScores();
 void ResetTables();
 // The top ten to the default captains; each row's rank and name stay as they were.
 void ResetTopTen();
-// The row's best time becomes `seconds`, held by the player.
-void TakeBestTime(LevelRecordRow& row, const PlayerProfile& player, int seconds);
-// The level's best time and best score against the player; saves nothing.
-void UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds);
+// The level's best time and best score against the player; saves nothing. True when
+// either changed.
+bool UpdateLevelRecord(const PlayerProfile& player, int level, int score, int seconds);
 // The rank's best score; saves in every case and returns the save's result.
 bool UpdateRankRecord(const char* name, int rank, int score);
 // Enters a quick-game score below every equal one, dropping the last row; saves when entered.

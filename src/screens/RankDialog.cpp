@@ -2,6 +2,7 @@
 
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
+#include "base/Saturating.h"
 #include "board/Board.h"
 #include "board/MissionTable.h"
 #include "catalogue/ResourceIds.h"
@@ -260,20 +261,12 @@ RankDialog::RankDialog(Board* board)
     profile.Save();
 
     // The board has added this level's score: the bonus comes from the total before it.
-    const int before = profile.mTotalScore - board->mShownScore;
+    // The level's record was kept by the board when it changed.
+    const int64_t before = int64_t(profile.mTotalScore) - board->mShownScore;
     if (before > 0) {
         mScoreBonus = int((before / 100) * 10.0 / 12.0);
-        profile.mTotalScore += mScoreBonus;
+        profile.mTotalScore = SaturatingAdd(profile.mTotalScore, mScoreBonus);
         profile.Save();
-    }
-
-    // Measured against the whole career's play time.
-    if (mLevel >= 0 && mLevel < kLevelRecordCount) {
-        LevelRecordRow& record = gHighScoreBlock.levels[mLevel];
-        if (record.bestTimeSec >= profile.mPlaySeconds) {
-            TakeBestTime(record, profile, profile.mPlaySeconds);
-            SaveHighScores();
-        }
     }
 }
 

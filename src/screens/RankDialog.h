@@ -1,7 +1,8 @@
 // The career's level-complete dialog. Made once the board has credited the won level to the
-// player's profile: it promotes the player at the end of each campaign, adds a bonus from the
-// total score before the level, records the best time, and saves. It shows a promotion
-// certificate or the level's results, and leads on to the next mission or to the menu.
+// player's profile and kept the level's record: it promotes the player at the end of each
+// campaign, adds a bonus from the total score before the level, and saves the profile. It
+// shows a promotion certificate or the level's results, and leads on to the next mission or
+// to the menu.
 #pragma once
 #include "screens/OutcomeDialog.h"
 

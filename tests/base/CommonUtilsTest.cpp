@@ -1,4 +1,5 @@
 #include "base/CommonUtils.h"
+#include "base/Saturating.h"
 
 #include "platform/DebugLog.h"
 
@@ -67,6 +68,25 @@ TEST(GroupThousands, GroupsOfThreeFromTheRight)
     EXPECT_EQ(GroupThousands(0), "0");
     EXPECT_EQ(GroupThousands(-1234), "-1,234");
     EXPECT_EQ(GroupThousands(INT_MIN), "-2,147,483,648");
+}
+
+TEST(SaturatingAdd, HeldAtTheLimitsOtherwiseExact)
+{
+    struct Case { int32_t a, b, sum; };
+    const Case cases[] = {
+        {1000, 234, 1234},
+        {-5000, 10, -4990},
+        {INT32_MAX - 5, 5, INT32_MAX},
+        {INT32_MAX - 5, 6, INT32_MAX},
+        {INT32_MAX, INT32_MAX, INT32_MAX},
+        {INT32_MIN + 5, -6, INT32_MIN},
+        {INT32_MIN, -1, INT32_MIN},
+        {INT32_MIN, INT32_MAX, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(SaturatingAdd(c.b, c.a), c.sum) << c.b << " + " << c.a;
+    }
 }
 
 TEST(ResolveRelativePath, LeadingComponentsAgainstTheBase)

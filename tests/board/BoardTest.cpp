@@ -11,13 +11,17 @@
 #include "catalogue/ResourceIds.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "game/Quotes.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TestCanvas.h"
 #include "platform/DebugLog.h"
 #include "resources/ResourceManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFolder.h"
 #include "support/HeadlessGame.h"
+#include "support/RecordingFont.h"
 #include "widgets/ButtonWidget.h"
 
 #include <gtest/gtest.h>
@@ -49,10 +53,7 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
 TEST_F(BoardRun, AQuickGameIsSetUpInOneUpdateStartedInTheNextWithoutADrawAndWaitsForTheButton)
 {
     headless::HeadlessGame app;
-    ReachMenu(app);
-    app.mQuickGame = true;
-    app.StartGame(0);
-    Board* board = app.mBoard;
+    Board* board = NewBoard(app, true);
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(gCurrentBoard, board);
     EXPECT_EQ(app.GetWidgetManager()->mFocusWidget, board);
@@ -89,14 +90,14 @@ TEST_F(BoardRun, AQuickGameIsSetUpInOneUpdateStartedInTheNextWithoutADrawAndWait
     EXPECT_EQ(board->mMagazine + board->mReserve, gMissionTable[kQuickGameLevel].mTorpedoSupply);
     EXPECT_EQ(board->GetAutoAmmo(), 20);
 
-    // Waiting for the start the water, the counters and the loading picture move; play
-    // does not.
-    const int wave = board->mWaveFrame, slide = board->mLoadingSlide;
+    // Waiting for the start the water and the counters move; play does not, and the
+    // loading panel stays up with its quote or the campaign's introduction.
+    const int wave = board->mWaveFrame;
     const unsigned clockStart = board->GetGameStartTime();
     Step(app, 70);
     EXPECT_EQ(board->mFrameCounter, 70);
     EXPECT_EQ(board->mWaveFrame, (wave + 10) % 18);
-    EXPECT_GT(board->mLoadingSlide, slide);
+    EXPECT_EQ(board->mLoadingSlide, 0);
     EXPECT_EQ(board->mPlayCounter, 0);
     EXPECT_EQ(board->GetGameStartTime(), clockStart);
 
@@ -108,6 +109,42 @@ TEST_F(BoardRun, AQuickGameIsSetUpInOneUpdateStartedInTheNextWithoutADrawAndWait
     EXPECT_EQ(board->mGameDuration, gMissionTable[kQuickGameLevel].mTimeScale * 1000 + 999);
     Step(app);
     EXPECT_EQ(board->mPlayCounter, 2);
+}
+
+// A frame that comes before the set-up already shows the loading panel with the mission's
+// start quote, over black.
+TEST_F(BoardRun, TheFirstFrameOfABoardShowsTheLoadingPanelWithItsQuote)
+{
+    headless::HeadlessGame app;
+    Board* board = NewBoard(app, false);
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->mNeedsSetup);
+    RecordingFont quote;
+    quote.RecordFrame(app, FONT_IFC);
+    const std::string text = gQuoteTable[size_t(board->mStartQuoteIndex)].mText;
+    EXPECT_NE(quote.Joined().find(text), std::string::npos) << quote.Joined();
+
+    app.GetWidgetManager()->MarkAllDirty();
+    app.DrawFrame();
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(app.GetDisplay()->ReadPresented(shown, w, h));
+    ASSERT_EQ(w, gGameWidth);
+    const int panelW = IMAGE_LOADING_SCREEN->GetWidth(), panelH = IMAGE_LOADING_SCREEN->GetHeight();
+    const int panelX = (gGameWidth - panelW) / 2, panelY = gGameHeight - panelH;
+    Widget* button = board->mStartButton;
+    ASSERT_NE(button, nullptr);
+    int lit = 0, strayX = -1, strayY = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if ((shown[size_t(y) * w + x] & 0xFFFFFF) == 0) continue;
+            if (x >= panelX && x < panelX + panelW && y >= panelY) ++lit;
+            else if ((x < button->mX || y < button->mY) && strayX < 0) strayX = x, strayY = y;
+        }
+    EXPECT_GT(lit, panelW * panelH / 2);
+    // Nothing else shows but the start button's picture, disabled until the level has
+    // started.
+    EXPECT_EQ(strayX, -1) << strayX << ", " << strayY;
 }
 
 TEST_F(BoardRun, PlayShowsTheSkyAndTheLauncherOnTheScreen)
@@ -327,6 +364,108 @@ TEST_F(BoardRun, ShipsSailOffTheScreenAndLeaveTheBoard)
     EXPECT_EQ(board->FindShip(77), nullptr);
     EXPECT_EQ(gShipLayers[3].mOccupant, nullptr);
     EXPECT_EQ(board->mShipsEscaped, 1);
+}
+
+// A merchant that sails off the screen, by whichever edge, is one the merchant hunt has
+// lost; other ships, and a merchant going down, are not.
+TEST_F(BoardRun, AMerchantSailingOffByEitherEdgeIsMarkedEscaped)
+{
+    headless::HeadlessGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    board->mGenerateShips = 0;
+    struct Case {
+        const char* what;
+        int kind, side, state;
+        bool escaped;
+    };
+    const Case cases[] = {
+        {"merchant sailing left", 3, 0, kShipSailing, true},
+        {"merchant sailing right", 3, 1, kShipSailing, true},
+        {"cruiser", 0, 1, kShipSailing, false},
+        {"merchant sinking", 3, 0, kShipSinking, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mShips.clear();
+        board->mMerchantEscaped = false;
+        auto ship = std::make_unique<Ship>();
+        ship->layer = 4;
+        ship->kind = c.kind;
+        ship->side = c.side;
+        ship->state = c.state;
+        ship->sinkStage = kSinkHolding;
+        ship->sinkHoldUntil = board->mNow + 100000;
+        ship->frameWidth = 100;
+        ship->x = c.side == 0 ? -99.0f : float(gGameWidth) - 1.0f;
+        ship->speed = c.side == 0 ? -10.0f : 10.0f;
+        gShipLayers[4].mSpeedFactor = 1.0f;
+        board->mShips.push_back(std::move(ship));
+        Step(app);
+        EXPECT_EQ(board->mMerchantEscaped, c.escaped);
+    }
+    board->mShips.clear();
+}
+
+// In the merchant hunt every merchant carries its mark, whichever way it sails; other ships
+// and other missions show none.
+TEST_F(BoardRun, TheMerchantHuntMarksEveryMerchant)
+{
+    headless::HeadlessGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    board->mGenerateShips = 0;
+    board->mTimeOfDay = 2;  // untinted
+    board->mHudExtraShown = false;
+    constexpr uint32_t kMark = 0xFFFF00FF;
+    TestCanvas hull(120, 60, 0xFF202020), mark(20, 16, kMark);
+    Image* const savedMark = IMAGE_JAP_TRADE_ICON;
+    IMAGE_JAP_TRADE_ICON = &mark.image;
+    struct Case {
+        const char* what;
+        int missionType, kind, side;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"merchant sailing left", 6, 3, 0, true},
+        {"merchant sailing right", 6, 3, 1, true},
+        {"cruiser", 6, 0, 1, false},
+        {"merchant elsewhere", 0, 3, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board->mMissionType = c.missionType;
+        board->mShips.clear();
+        auto ship = std::make_unique<Ship>();
+        ship->layer = 4;
+        ship->kind = c.kind;
+        ship->side = c.side;
+        ship->x = 500.0f;
+        ship->frameWidth = 120;
+        ship->frameCount = 1;
+        ship->frames[0] = &hull.image;
+        ship->hullHeight = 40;
+        board->mShips.push_back(std::move(ship));
+
+        TestCanvas screen(gGameWidth, gGameHeight, 0xFF000000);
+        Graphics g(&screen.image);
+        board->Draw(&g);
+        // Over the bow's end of the hull, 15 pixels above the waterline.
+        const int top = gShipLayers[4].mY - 16 - 15;
+        const int left = c.side == 0 ? 500 + 120 - 30 - 20 : 500 + 30;
+        int marked = 0, anywhere = 0;
+        for (int y = 0; y < gGameHeight; ++y)
+            for (int x = 0; x < gGameWidth; ++x) {
+                if (screen.At(x, y) != kMark) continue;
+                ++anywhere;
+                if (x >= left && x < left + 20 && y >= top && y < top + 16) ++marked;
+            }
+        EXPECT_EQ(anywhere, marked);
+        if (c.marked) EXPECT_GT(marked, 20 * 16 / 2);
+        else EXPECT_EQ(marked, 0);
+    }
+    board->mShips.clear();
+    IMAGE_JAP_TRADE_ICON = savedMark;
 }
 
 TEST_F(BoardRun, TheMagazineLoadsFromTheReserveOneAtATimeAndNeverOverdraws)

@@ -445,6 +445,58 @@ TEST_F(GoalBoard, ACareerWinMovesTheCareerOnAndOffersTheRecords)
     }
 }
 
+// A new best score or best time is in "highscores.la" as soon as the rank dialog shows it,
+// however long the career has been played; a level won without one leaves the file's row.
+TEST_F(GoalBoard, ANewLevelRecordIsOnDiskAtOnce)
+{
+    struct Case {
+        const char* what;
+        int storedScore, storedSeconds;
+        int wantScore, wantSeconds;
+    };
+    const Case cases[] = {
+        {"first win", 0, kNoBestTime, 23450, 60},
+        {"higher score only", 20000, 50, 23450, 50},
+        {"faster only", 30000, 70, 30000, 60},
+        {"neither", 30000, 50, 30000, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTables();
+        LevelRecordRow& row = gHighScoreBlock.levels[kPlainLevel];
+        row.bestScore = c.storedScore;
+        row.bestTimeSec = c.storedSeconds;
+        app.mProfile->mLevel = kPlainLevel;
+        app.mProfile->mPlaySeconds = 5000;
+        Play(kPlainLevel);
+        Row().mGoalKind = 1;
+        board.mMissionType = 0;
+        board.mScore = board.mShownScore = 23450;
+        At(0);
+        ASSERT_TRUE(board.mMissionWon);
+        gHighScoreBlock = HighScoreBlock{};
+        ASSERT_TRUE(LoadHighScores());
+        EXPECT_EQ(gHighScoreBlock.levels[kPlainLevel].bestScore, c.wantScore);
+        EXPECT_EQ(gHighScoreBlock.levels[kPlainLevel].bestTimeSec, c.wantSeconds);
+        board.mMissionWon = false;
+        board.SetOnlyAnimsRunAsDialogActive(false);
+    }
+}
+
+// The career's sums stop at the largest number instead of turning negative.
+TEST_F(GoalBoard, TheCareersSumsStopAtTheLargestNumber)
+{
+    app.mProfile->mTotalScore = INT32_MAX - 100;
+    app.mProfile->mPlaySeconds = INT32_MAX - 10;
+    Row().mGoalKind = 1;
+    board.mMissionType = 0;
+    board.mScore = board.mShownScore = 23450;
+    At(0);
+    ASSERT_EQ(Asked(), Request::kRank);
+    EXPECT_EQ(app.mProfile->mPlaySeconds, INT32_MAX);
+    EXPECT_EQ(app.mProfile->mTotalScore, INT32_MAX);
+}
+
 TEST_F(GoalBoard, AQuickGameWinGoesToTheTopTenAndLeavesTheCareerAlone)
 {
     board.mQuickGame = true;

@@ -693,6 +693,64 @@ TEST_F(SeaObjectHits, TheExtraLifeAddsALifeUpToTen)
     }
 }
 
+// A bonus hit once the goal is met or the mission decided (the clock may have run out in
+// the very update) is a burst and nothing more.
+TEST_F(SeaObjectHits, NoBonusIsTakenOnceTheLevelIsOver)
+{
+    const struct Case {
+        const char* what;
+        bool levelOver, won, failed, taken;
+    } cases[] = {
+        {"in play", false, false, false, true},
+        {"goal met, waiting", true, false, false, false},
+        {"won", false, true, false, false},
+        {"failed", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.ResetBonuses();
+        board.mLevelOver = c.levelOver;
+        board.mMissionWon = c.won;
+        board.mMissionFailed = c.failed;
+        Float(kBonusPiercing, 500, 3);
+        Fire(500.0f, float(gLayerBaseY[3]));
+        board.HandleShipHits();
+        EXPECT_TRUE(board.mSeaObjects.empty());
+        EXPECT_EQ(board.mBonus.active[kBonusPiercing], c.taken);
+    }
+}
+
+// Points pile up to the largest score and no further, up or down.
+TEST_F(Hits, PointsStopAtTheLimitsOfTheScore)
+{
+    const struct Case {
+        int score, lostPoints, want;
+    } cases[] = {{INT32_MAX - 500, 1000, INT32_MAX}, {INT32_MIN + 500, -1000, INT32_MIN}, {10, -1000, -990}};
+    // A no-miss mission's scenery takes the lost-torpedo points, up or down.
+    board.mMissionType = 5;
+    EnvObjectDef& pier = board.mEnvObjects[0];
+    pier.mObstacleY = gLayerBaseY[3];
+    pier.mObstacleLeftX = 0;
+    pier.mObstacleRightX = 1280;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        board.mScore = board.mBonusPoints = c.score;
+        board.mLostTorpedoPoints = c.lostPoints;
+        Fire(500.0f, float(gLayerBaseY[3]));
+        board.HandleShipHits();
+        EXPECT_EQ(board.mScore, c.want);
+        EXPECT_EQ(board.mBonusPoints, c.want);
+    }
+
+    // A sink near the top.
+    pier.mObstacleY = -1;
+    board.mScore = board.mBonusPoints = INT32_MAX - 10;
+    FireAt(AddShip(0, 400.0f, 200, 1.0f));
+    EXPECT_EQ(board.mScore, INT32_MAX);
+    EXPECT_EQ(board.mShownScore, INT32_MAX);
+    EXPECT_EQ(board.mBonusPoints, INT32_MAX);
+}
+
 // Target practice: the targets stay and dive; a piercing laser shot passes on and multiplies
 // what the next one is worth.
 TEST_F(SeaObjectHits, TargetsStayDiveAndPay)

@@ -9,6 +9,7 @@
 #include "game/GameApp.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "game/Quotes.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/TestCanvas.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,6 +305,112 @@ TEST_F(HudBoard, TheTitleNamesTheMissionAndRankTestsShowNone)
         EXPECT_EQ(font.calls[0].text, c.title);
         EXPECT_EQ(font.calls[0].x, 640 - 5 * int(c.title.size()) + 2);
         EXPECT_EQ(font.calls[0].y, 15);
+    }
+}
+
+// Without blanks and line breaks, so a text compares whole however its lines were broken.
+std::string Unbroken(std::string text)
+{
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+}
+
+// The loading panel, from the first frame of a board on: the mission's heading at the
+// panel's y + 49, under it the start quote with its signature and a line, or the campaign's
+// introduction on mission 1-4.
+TEST_F(HudBoard, TheLoadingPanelShowsTheHeadingWithTheStartQuoteOrTheIntroduction)
+{
+    Bind(IMAGE_LOADING_SCREEN, 660, 230, kBlue);
+    RecordingFont& heading = Record(FONT_RANKDLGHEAD);
+    RecordingFont& quote = Record(FONT_IFC);
+    RecordingFont& intro = Record(FONT_IFC_MED);
+    for (RecordingFont* font : {&quote, &intro}) {
+        font->mHeight = 20;
+        font->mAscent = 16;
+    }
+    intro.charWidth = 4;  // the introduction is long
+    gLanguageCode = 0;
+    app.mProfile->mLevel = 14;
+    const int panelX = 310, panelY = 720 - 230, boxY = panelY + 49 + 25;
+    ASSERT_TRUE(gQuoteTable[50].mAttribution.size() > 0);
+    ASSERT_TRUE(gQuoteTable[3].mAttribution.empty());
+
+    struct Case {
+        const char* what;
+        int level;  // -1: not set up yet
+        bool quick;
+        int warp;
+        int quoteIndex;
+        std::string heading;  // empty: none
+        bool introduction;
+    };
+    const Case cases[] = {
+        {"a mission", 14, false, -1, 50, "Level 2-3", false},
+        {"before the set-up", -1, false, -1, 50, "Level 2-3", false},
+        {"a quick game before the set-up", -1, true, -1, 3, "Quick game", false},
+        {"a warp before the set-up", -1, true, 26, 3, "Level 3-3", false},
+        {"a rank test", 11, false, -1, 3, "", false},
+        {"mission 1-4", 3, false, -1, 50, "Level 1-4", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heading.calls.clear();
+        quote.calls.clear();
+        intro.calls.clear();
+        Wipe();
+        board.mLevel = c.level;
+        board.mQuickGame = c.quick;
+        board.mLevelWarp = c.warp;
+        board.mStartQuoteIndex = c.quoteIndex;
+        board.DrawLevelScreen(&g, 0);
+
+        if (c.heading.empty()) {
+            EXPECT_TRUE(heading.calls.empty());
+        } else {
+            ASSERT_EQ(heading.calls.size(), 1u);
+            EXPECT_EQ(heading.calls[0].text, c.heading);
+            EXPECT_EQ(heading.calls[0].x, 640 - 5 * int(c.heading.size()));
+            EXPECT_EQ(heading.calls[0].y, panelY + 49);
+        }
+
+        // Measuring draws through the font too, in no colour: only the coloured calls show.
+        const auto shownIn = [](const RecordingFont& font, const Color& colour) {
+            std::vector<RecordingFont::Call> calls;
+            for (const RecordingFont::Call& call : font.calls)
+                if (call.color == colour) calls.push_back(call);
+            return calls;
+        };
+        RecordingFont& body = c.introduction ? intro : quote;
+        EXPECT_TRUE(shownIn(c.introduction ? quote : intro, Color(245, 250, 159)).empty());
+        const QuoteRow& row = gQuoteTable[size_t(c.quoteIndex)];
+        const std::string& text = c.introduction ? Localization::GetString(184) : row.mText;
+        const std::vector<RecordingFont::Call> lines = shownIn(body, Color(245, 250, 159));
+        ASSERT_FALSE(lines.empty());
+        std::string shown;
+        for (const RecordingFont::Call& line : lines) {
+            EXPECT_GE(line.y, boxY);
+            EXPECT_LT(line.y, boxY + 155);
+            shown += line.text;
+        }
+        EXPECT_EQ(Unbroken(shown), Unbroken(text));
+        const std::vector<RecordingFont::Call> signature = shownIn(quote, Color(255, 168, 0));
+        if (c.introduction || row.mAttribution.empty()) {
+            EXPECT_TRUE(signature.empty());
+            continue;
+        }
+
+        // The signature ends at x 820, 35 pixels under the text; the line lies over it.
+        g.SetFont(&quote);
+        const int height = g.MeasureWrappedText(631, text);
+        const int textY = height < 40 ? boxY + (155 - height) / 2 : boxY;
+        ASSERT_EQ(signature.size(), 1u);
+        EXPECT_EQ(signature[0].text, row.mAttribution);
+        EXPECT_EQ(signature[0].x, 820 - 1 - 10 * int(row.mAttribution.size()));
+        EXPECT_EQ(signature[0].y, textY + height + 35);
+        const int lineY = signature[0].y - 23;
+        EXPECT_EQ(screen.At(panelX - 245 + 330, lineY), 0xFFFFFE66u);
+        EXPECT_EQ(screen.At(panelX - 245 + 330 + 489, lineY), 0xFFFFFE66u);
+        EXPECT_NE(screen.At(panelX - 245 + 330 + 490, lineY), 0xFFFFFE66u);
     }
 }
 

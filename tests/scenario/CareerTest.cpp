@@ -1,7 +1,9 @@
 // The career as a player meets it: the map from the menu, the first mission played to a
-// win by aiming and firing, the next one lost by letting its clock run out, and what each
-// outcome leaves in the player's file.
+// win by aiming and firing, the next one lost by letting its clock run out, a merchant hunt
+// lost by letting a merchant sail off, and what each outcome leaves in the player's file.
 #include "board/Map.h"
+#include "board/ProgressBar.h"
+#include "game/Localization.h"
 #include "game/PlayerProfile.h"
 #include "screens/AddPlayerBox.h"
 #include "screens/Menu.h"
@@ -117,6 +119,56 @@ TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
     EXPECT_EQ(lost.level, 1);
     EXPECT_EQ(lost.lives, 2);
     EXPECT_EQ(lost.totalScore, won.totalScore);
+}
+
+TEST_F(Career, AMerchantHuntIsLostWhenAMerchantSailsOff)
+{
+    // A player who has come as far as the lieutenant's rank test, mission 3-12, as the game
+    // itself wrote the file.
+    SetUserDataDir();
+    {
+        PlayerProfile lena;
+        lena.SetDefaults("Lena");
+        lena.mLevel = 35;
+        lena.mRank = 2;
+        lena.mFullScreen = false;
+        ASSERT_TRUE(lena.Save());
+    }
+    ScenarioGame app;
+    ASSERT_NO_FATAL_FAILURE(Boot(app));
+    ASSERT_EQ(app.mMenu->mAddPlayerBox, nullptr);
+    ASSERT_STREQ(app.mProfile->mName, "Lena");
+
+    // Nothing is fired: the merchants cross, and the first to sail off ends the hunt long
+    // before its clock.
+    Board* board = PlayFromMap(app);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->mLevel, 35);
+    ASSERT_EQ(board->mMissionType, 6);
+    bool merchantSeen = false;
+    ASSERT_TRUE(FastUntil(app, [&] {
+        for (const auto& ship : board->mShips)
+            merchantSeen = merchantSeen || ship->kind == 3;
+        return Outcome(app) != nullptr;
+    }, 30000));
+    EXPECT_TRUE(merchantSeen);
+    auto* failed = dynamic_cast<MissionFailedDialog*>(Outcome(app));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(board->mMerchantEscaped);
+    EXPECT_GT(board->mMissionGauge->GetValue(), 0.0f);
+    EXPECT_EQ(failed->mCauseLine1, Localization::GetString(176));
+    EXPECT_EQ(failed->mCauseLine2, Localization::GetString(34));
+    EXPECT_EQ(board->mScore, 0);
+    Fast(app, 30);
+
+    // Back to the menu: the rank test still to do, one life fewer, no promotion.
+    ClickOn(app, failed->mButtons[MissionFailedDialog::kMenuButton - 1]);
+    Fast(app, 10);
+    ASSERT_EQ(app.mBoard, nullptr);
+    const scenario::SavedProfile lost = Saved("Lena");
+    EXPECT_EQ(lost.level, 35);
+    EXPECT_EQ(lost.lives, 2);
+    EXPECT_EQ(app.mProfile->mRank, 2);
 }
 
 }  // namespace

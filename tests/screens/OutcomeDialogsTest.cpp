@@ -200,34 +200,28 @@ TEST_F(OutcomeDialogs, TheBonusIsATenthOfTwelfthOfTheWholeHundredsBeforeTheLevel
     }
 }
 
-TEST_F(OutcomeDialogs, TheCareersPlayTimeBecomesTheLevelsBestTimeWhenNotAbove)
+// The board keeps the level's record when it changes; the career's play time is no level's
+// time, whatever the two hold.
+TEST_F(OutcomeDialogs, TheLevelsRecordIsLeftAsTheBoardKeptIt)
 {
-    const struct {
-        int stored;
-        int playSeconds;
-        bool taken;
-    } cases[] = {{399, 400, false}, {kNoBestTime, 400, true}, {400, 400, true}};
+    const int stored[] = {399, 400, kNoBestTime};
     const std::string file = folder + gHighScoresFileName;
     board->mLevel = 5;
     Profile().mRank = 2;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored);
+    Profile().mPlaySeconds = 400;
+    for (const int seconds : stored) {
+        SCOPED_TRACE(seconds);
         fs::remove(file);
         LevelRecordRow& row = gHighScoreBlock.levels[5];
-        row.bestTimeSec = c.stored;
+        row.bestTimeSec = seconds;
         std::strcpy(row.timeName, "Boris");
         row.timeRank = 7;
-        Profile().mPlaySeconds = c.playSeconds;
         RankDialog dialog(board.get());
-        EXPECT_EQ(row.bestTimeSec, c.taken ? c.playSeconds : c.stored);
-        EXPECT_STREQ(row.timeName, c.taken ? "Anna" : "Boris");
-        EXPECT_EQ(row.timeRank, c.taken ? 2 : 7);
-        EXPECT_EQ(fs::exists(file), c.taken);
+        EXPECT_EQ(row.bestTimeSec, seconds);
+        EXPECT_STREQ(row.timeName, "Boris");
+        EXPECT_EQ(row.timeRank, 7);
+        EXPECT_FALSE(fs::exists(file));
     }
-    // Written as held in memory.
-    gHighScoreBlock = HighScoreBlock{};
-    ASSERT_TRUE(LoadHighScores());
-    EXPECT_EQ(gHighScoreBlock.levels[5].bestTimeSec, 400);
 }
 
 TEST_F(OutcomeDialogs, ResultsShowTheLevelItsRecordsAndThePlayerWithAPraiseThatStays)

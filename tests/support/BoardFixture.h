@@ -24,6 +24,15 @@ protected:
         }
     }
 
+    // The menu reached and a board just made, before its first update.
+    Board* NewBoard(HeadlessGame& app, bool quick)
+    {
+        ReachMenu(app);
+        app.mQuickGame = quick;
+        app.StartGame(0);
+        return app.mBoard;
+    }
+
     // From the menu to a board waiting for its start button.
     Board* StartMission(HeadlessGame& app, bool quick)
     {
