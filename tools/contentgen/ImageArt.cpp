@@ -788,6 +788,12 @@ const Rule& RuleFor(const std::string& id)
 
 }  // namespace
 
+bool LeftOut(const std::string& id)
+{
+    return id == "IMAGE_OPTIONAL_PELLORAN_SPLASH1" || id == "IMAGE_OPTIONAL_PELLORAN_SPLASH2" ||
+           id == "IMAGE_OPTIONAL_PARTNER_LOGO";
+}
+
 ImageSpec SpecFor(const std::string& id)
 {
     if (const ShipFrame* ship = ShipFor(id)) {
