@@ -417,7 +417,8 @@ void Panel(Canvas& c, float x, float y, float w, float h, uint32_t tone)
 {
     const float r = std::min(12.0f, std::min(w, h) / 4);
     c.FillPolygon(Rounded(x, y, w, h, r), tone);
-    c.VerticalGradient(x + r, y + 2, w - 2 * r, h * 0.45f, Faded(0xFFFFFFFF, 0.25f), Faded(0xFFFFFFFF, 0.0f));
+    // Within the top third, the corner pieces of a dialog stretched over any size.
+    c.VerticalGradient(x + r, y + 2, w - 2 * r, h / 3 - 2, Faded(0xFFFFFFFF, 0.25f), Faded(0xFFFFFFFF, 0.0f));
 }
 
 void PaintPanel(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
@@ -430,6 +431,13 @@ void PaintPanel(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
     rim.insert(rim.end(), inner.begin(), inner.end());
     c.FillPolygon(rim, 0xFFC8A040);
     if (!rule.label.empty()) c.Text(std::string(rule.label), cel.x + cel.w / 2, cel.y + cel.h / 2 - cel.h * 0.2f, int(cel.h * 0.35f), true, 0xF0E0A0, true);
+}
+
+// The top ten's parchment, its top edge a little lower than its place, clear of the
+// heading's descenders above it.
+void PaintDocument(Canvas& c, const Cel& cel, const std::string& id, const Rule& rule)
+{
+    PaintPanel(c, {cel.x, cel.y + 12, cel.w, cel.h - 12, cel.index, cel.count}, id, rule);
 }
 
 void PaintButton(Canvas& c, const Cel& cel, const std::string& id, const Rule& rule)
@@ -700,7 +708,7 @@ const Rule kRules[] = {
     // y 196; centred at x 646 it ends left of the links' box.
     {"IMAGE_NO_BUTTONS_DLG", {520, 264}, PaintPanel, 0xFF2A2A3A},
     // The parchment inside the top-ten box, drawn at (20, 52), clear of the OK button.
-    {"IMAGE_OLD_DOCUMENT", {875, 480}, PaintPanel, 0xFFE4D6B0},
+    {"IMAGE_OLD_DOCUMENT", {875, 480}, PaintDocument, 0xFFE4D6B0},
     // The promotion certificate at (150, 86), centred on x 475, the new rank's name at y 480.
     {"IMAGE_CERT_OF_APT", {650, 440}, PaintPanel, 0xFFE0D4B0},
     {"IMAGE_PROMOTION_DIALOG_BACK", kDialog.spec, PaintPanel, 0xFF30283A},
