@@ -61,9 +61,9 @@ TEST(GeneratedSounds, EverySoundDecodesAudibly)
     EXPECT_GT(ogg, 0);
 }
 
-// A busy battle at full effects volume: autofire launches, every kind of explosion and a
-// firework, a new sound every 60 ms, sixteen of them sounding at once. The mix never
-// reaches full scale.
+// A busy battle at full volume: the quick game's tune, and over it autofire launches, every
+// kind of explosion and a firework, a new sound every 60 ms, sixteen of them sounding at
+// once. The mix never reaches full scale.
 TEST(GeneratedSounds, ABusyBoardMixesWithoutClipping)
 {
     const char* const busy[] = {"TORPEDO_LAUNCH_SND", "EXPLOSION_WET_1_SND", "TORPEDO_LAUNCH_SND",
@@ -85,6 +85,10 @@ TEST(GeneratedSounds, ABusyBoardMixesWithoutClipping)
             clipped += v == 32767 || v == -32768;
         }
     };
+    const plat::SoundBufferPtr tune = Lumo::ReadOggFile((GameDir() / "music" / "QuickGameTune.ogg").string());
+    ASSERT_TRUE(tune);
+    voices.push_back(mixer->CreateVoice(tune));
+    voices.back()->Play(true);
     for (const char* id : busy) {
         const plat::SoundBufferPtr sound = ReadSound(id);
         ASSERT_TRUE(sound) << id;

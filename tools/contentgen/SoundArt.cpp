@@ -17,6 +17,8 @@ constexpr int kEffectRate = 22050;
 // The loudest an effect may peak, as a fraction of full scale: a busy board plays a dozen
 // at once, and their sum must still fit.
 constexpr float kEffectPeak = 0.25f;
+// The tunes play under the effects, at about their loudness.
+constexpr float kMusicPeak = 0.3f;
 constexpr int kMusicRate = 22050;
 
 struct SoundRecipe {
@@ -181,7 +183,7 @@ std::string RenderTune(const Tune& tune)
             }
         }
     }
-    return OggVorbisFile(synth.Samples(), kMusicRate, 0.2f);
+    return OggVorbisFile(synth.Samples(kMusicPeak), kMusicRate, 0.2f);
 }
 
 }  // namespace
