@@ -136,7 +136,7 @@ protected:
         return [dialogAndParts](Widget* a, Widget* b) { return dialogAndParts.count(a) && !dialogAndParts.count(b); };
     }
 
-    void CloseWith(headless::HeadlessGame& app, Widget* button)
+    void ClickAndStep(headless::HeadlessGame& app, Widget* button)
     {
         Click(app, button);
         Step(app, 2);
@@ -153,9 +153,10 @@ TEST_F(Layout, EveryScreenAndDialogStaysOnTheScreenAndClearOfTheOthers)
     Menu* menu = app.mMenu;
     ExpectLaidOut(app, "menu");
 
-    // The player boxes in the menu box's place, and the name entry over the players list.
+    // The player boxes in the menu box's place, and the name entry at (240, 220), over the
+    // players list and the logo button beside it.
     WelcomePlayerBox* welcome = menu->mWelcomeBox;
-    CloseWith(app, welcome->mChangeLink);
+    ClickAndStep(app, welcome->mChangeLink);
     ASSERT_NE(welcome->mOptionsBox, nullptr);
     ExpectLaidOut(app, "player boxes");
     ChoosePlayerOptionsBox* options = welcome->mOptionsBox;
@@ -166,16 +167,16 @@ TEST_F(Layout, EveryScreenAndDialogStaysOnTheScreenAndClearOfTheOthers)
         return entryPart && (b == choose || b == choose->mList || b == choose->mScrollbar || b == menu->mLogoButton);
     };
     for (MenuLink* link : {options->mAddLink, options->mRenameLink}) {
-        CloseWith(app, link);
+        ClickAndStep(app, link);
         ASSERT_NE(options->mAddPlayerBox, nullptr);
         ExpectLaidOut(app, "name entry of " + link->mLabel, overTheList);
-        CloseWith(app, options->mAddPlayerBox->mCancelButton);
+        ClickAndStep(app, options->mAddPlayerBox->mCancelButton);
     }
-    CloseWith(app, options->mCancelLink);
+    ClickAndStep(app, options->mCancelLink);
 
     for (MenuLink* link : {menu->mMenuBox->mOptionsLink, menu->mMenuBox->mCreditsLink}) {
         const std::vector<Widget*> before = Shown(app);
-        CloseWith(app, link);
+        ClickAndStep(app, link);
         Dialog* dialog = app.FindDialog(19);
         ASSERT_NE(dialog, nullptr) << link->mLabel;
         ExpectLaidOut(app, link->mLabel, OverWhatWasThere(NewSince(app, before)));
@@ -184,11 +185,11 @@ TEST_F(Layout, EveryScreenAndDialogStaysOnTheScreenAndClearOfTheOthers)
     }
 
     const std::vector<Widget*> menuShown = Shown(app);
-    CloseWith(app, menu->mMenuBox->mCareerLink);
+    ClickAndStep(app, menu->mMenuBox->mCareerLink);
     auto* map = dynamic_cast<Map*>(app.FindDialog(Map::kDialogId));
     ASSERT_NE(map, nullptr);
     ExpectLaidOut(app, "career map", OverWhatWasThere(NewSince(app, menuShown)));
-    CloseWith(app, map->mPlayButton);
+    ClickAndStep(app, map->mPlayButton);
     for (int i = 0; i < 100 && (!app.mBoard || app.mBoard->mLevelNotStarted); ++i) Step(app);
     Board* board = app.mBoard;
     ASSERT_NE(board, nullptr);
