@@ -187,9 +187,11 @@ void GameApp::SwapTheMusic(int tune)
 
 void GameApp::PlaySoundPanned(int soundId, float position, float, bool)
 {
-    // Worked in double: a screen x just left of the screen (-0.2) lands on -10005.
+    // A screen x pans from full left at 0 to full right at the logical screen's width, so a
+    // hit in the middle of the board sounds from the middle. Worked in double: a screen x
+    // just left of the screen (-0.2) lands on -10003.
     const double x = position;
-    const double v = x >= 0.0 && x <= 1.0 ? x : x / 400.0 - 1.0;
+    const double v = x >= 0.0 && x <= 1.0 ? x : x / (gGameWidth / 2.0) - 1.0;
     const int pan = int(v * 10000.0);
     if (pan != 0) PlaySoundByIdPanned(soundId, pan);
     else PlaySoundById(soundId);

@@ -1,6 +1,7 @@
 // The stand-in content the build writes into build/game: its manifest declares every group
-// and id of the catalogue, and every group loads and binds, from the folder and from
-// "main.pak", with missing images not allowed.
+// and id of the catalogue but the optional title pages, and every group loads and binds,
+// from the folder and from "main.pak", with missing images not allowed except for those
+// pages, which the title screen does without.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,6 +24,12 @@ namespace fs = std::filesystem;
 
 // The build runs the generator into build/game, beside the tests' scratch area.
 const fs::path kGameDir = fs::path(TORVANEL_TEST_TMP) / ".." / "game";
+
+bool IsOptionalTitlePage(const std::string& id)
+{
+    return id == "IMAGE_OPTIONAL_PARTNER_LOGO" || id == "IMAGE_OPTIONAL_PELLORAN_SPLASH1" ||
+           id == "IMAGE_OPTIONAL_PELLORAN_SPLASH2";
+}
 
 struct GroupBinding {
     const char* group;
@@ -68,6 +75,10 @@ void ExpectEveryGroupDeclared(const ManifestReader& manifest)
     for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups()) {
         std::vector<std::string> expected;
         for (const Lumo::ResourceEntry& e : group.mEntries) {
+            if (IsOptionalTitlePage(e.mId)) {
+                EXPECT_EQ(manifest.Kind(e.mId), -1) << e.mId;
+                continue;
+            }
             expected.push_back(e.mId);
             const int kind = e.mImage   ? Lumo::ResourceManager::ResType_Image
                              : e.mSound ? Lumo::ResourceManager::ResType_Sound
@@ -139,6 +150,8 @@ void LoadAndBindEverything()
     LoadAndBindScenery(host, manager);
     for (const GroupBinding& b : kBinders) {
         if (IsSceneryGroup(b.group)) continue;
+        // As the game binds the title: a page it does not have binds as none.
+        manager.SetAllowMissingImages(std::string(b.group) == "TitleScreen");
         ASSERT_TRUE(manager.LoadGroup(b.group)) << b.group << ": " << manager.GetErrorMessage();
         EXPECT_TRUE(b.binder(&manager)) << b.group << ": " << manager.GetErrorMessage();
     }
@@ -146,7 +159,7 @@ void LoadAndBindEverything()
         for (const Lumo::ResourceEntry& e : group.mEntries) {
             if (IsSceneryGroup(group.mName)) continue;
             if (e.mImage) {
-                EXPECT_NE(*e.mImage, nullptr) << e.mId;
+                EXPECT_EQ(*e.mImage == nullptr, IsOptionalTitlePage(e.mId)) << e.mId;
             } else if (e.mFont) {
                 EXPECT_NE(*e.mFont, nullptr) << e.mId;
             } else {

@@ -2,6 +2,7 @@
 // content into, the catalogue's ids by kind, and a font host that reads layer images from
 // the files.
 #pragma once
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,13 +25,23 @@ inline fs::path GameDir() { return fs::path(TORVANEL_TEST_TMP).parent_path() / "
 
 enum class Kind { Image, Sound, Font };
 
+// The optional title pages, which the stand-in content leaves out.
+inline const std::vector<std::string> kLeftOutImages = {
+    "IMAGE_OPTIONAL_PARTNER_LOGO", "IMAGE_OPTIONAL_PELLORAN_SPLASH1", "IMAGE_OPTIONAL_PELLORAN_SPLASH2"};
+
+inline bool LeftOut(const std::string& id)
+{
+    return std::find(kLeftOutImages.begin(), kLeftOutImages.end(), id) != kLeftOutImages.end();
+}
+
+// The ids the content holds, the left-out images not among them.
 inline std::vector<std::string> CatalogueIds(Kind kind)
 {
     std::vector<std::string> ids;
     for (const Lumo::ResourceGroup& group : Lumo::ResourceGroups())
         for (const Lumo::ResourceEntry& e : group.mEntries)
-            if ((kind == Kind::Image && e.mImage) || (kind == Kind::Sound && e.mSound) ||
-                (kind == Kind::Font && e.mFont))
+            if (((kind == Kind::Image && e.mImage) || (kind == Kind::Sound && e.mSound) ||
+                 (kind == Kind::Font && e.mFont)) && !LeftOut(e.mId))
                 ids.push_back(e.mId);
     return ids;
 }

@@ -77,6 +77,18 @@ TEST(GeneratedImages, EveryImageLoadsWithAWholeCelGridAndSomethingToSee)
     }
 }
 
+// The optional title pages are left out: neither the manifest nor the folder has them, so
+// the title begins with the publisher's page.
+TEST(GeneratedImages, TheOptionalTitlePagesAreLeftOut)
+{
+    ASSERT_EQ(kLeftOutImages.size(), 3u);
+    for (const std::string& id : kLeftOutImages) {
+        EXPECT_EQ(ManifestImages().count(id), 0u) << id;
+        EXPECT_FALSE(fs::exists(GameDir() / "images" / "TitleScreen" / (id + ".png"))) << id;
+    }
+    EXPECT_TRUE(Load("IMAGE_PUBLISHER_LOGO").image);
+}
+
 // The torpedo and laser sprites of each aim sector have the size the aim path and the hit
 // tests take from the game's data.
 TEST(GeneratedImages, TorpedoSpritesHaveTheirSectorSizes)
@@ -105,7 +117,9 @@ TEST(GeneratedImages, InterfacePicturesHaveTheLayoutsTheirDrawingExpects)
         {"IMAGE_DIALOG_BOX", 915, 600, 1, false},
         {"IMAGE_RANK_DIALOG_BACK", 915, 600, 1, false},
         {"IMAGE_PROMOTION_DIALOG_BACK", 915, 600, 1, false},
-        {"IMAGE_NO_BUTTONS_DLG", 915, 600, 1, false},
+        // The name entry's two buttons side by side from x 51, their top at y 196.
+        {"IMAGE_NO_BUTTONS_DLG", 51 + 2 * 202, 196 + 48, 1, false},
+        {"IMAGE_BUTTON_NORMAL", 202, 48, 1, false},
         {"IMAGE_CHECKBOX", 2, 1, 2, false},       // unchecked and checked side by side
         {"IMAGE_SLIDER_TRACK", 1, 3, 3, false},   // three cels
         {"IMAGE_CURSOR_TARGET", 4, 1, 0, true},   // a strip of at least four square cels
@@ -127,6 +141,38 @@ TEST(GeneratedImages, InterfacePicturesHaveTheLayoutsTheirDrawingExpects)
         }
     }
     EXPECT_EQ(Load("IMAGE_CHECKBOX").entry.cols, 2);  // the checkbox halves its width
+}
+
+// Pictures the screens draw at fixed places inside another picture, or on the screen, fit
+// there whole.
+TEST(GeneratedImages, PicturesDrawnAtFixedPlacesFitWhereTheyAreDrawn)
+{
+    const struct {
+        const char* id;
+        int x, y;
+        const char* within;  // null: the 1280 x 720 screen
+    } places[] = {
+        {"IMAGE_CERT_OF_APT", 150, 86, "IMAGE_RANK_DIALOG_BACK"},
+        {"IMAGE_POGON10", 11 * 81 - 45, 305, "IMAGE_RANK_DIALOG_BACK"},  // the last of the rank strip
+        {"IMAGE_OLD_DOCUMENT", 20, 52, "IMAGE_SCORES_BACK"},
+        {"IMAGE_rama", 26, 473, nullptr},                                // the weapon panel's frame
+        {"IMAGE_GRAY_RADIATOR", 410 - 26, 574 - 473, "IMAGE_rama"},      // the lower ammunition gauge
+        {"IMAGE_BUTTON_LONG", 1280 / 5 * 3 + 213, 720 / 5 * 4 + 90, nullptr},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.id);
+        const Loaded picture = Load(place.id);
+        ASSERT_TRUE(picture.image);
+        int width = 1280, height = 720;
+        if (place.within) {
+            const Loaded outer = Load(place.within);
+            ASSERT_TRUE(outer.image);
+            width = outer.image->mWidth;
+            height = outer.image->mHeight;
+        }
+        EXPECT_LE(place.x + picture.image->mWidth, width);
+        EXPECT_LE(place.y + picture.image->mHeight, height);
+    }
 }
 
 TEST(GeneratedImages, BoardPicturesFitTheHarbour)

@@ -275,9 +275,10 @@ TEST(GameAppSounds, APositionIsAPanFractionOrAScreenX)
         int pan;
         bool panned;
     } cases[] = {
-        {0.5f, 5000, true},  {1.0f, 10000, true},  {0.0f, 0, false},      {400.0f, 0, false},
-        {800.0f, 10000, true}, {1280.0f, 22000, true}, {-0.2f, -10005, true}, {200.0f, -5000, true},
-    };
+        {0.5f, 5000, true},     {1.0f, 10000, true},     {0.0f, 0, false},       {640.0f, 0, false},
+        {1280.0f, 10000, true}, {-0.2f, -10003, true},   {320.0f, -5000, true},  {960.0f, 5000, true},
+        {400.0f, -3750, true},  {1300.0f, 10312, true},
+    };  // a screen x pans across the 1280-wide logical screen
     PanRecorder app;
     for (const auto& c : cases) {
         app.played = {};

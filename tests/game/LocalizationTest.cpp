@@ -184,6 +184,16 @@ TEST_F(LocalizationTest, BriefingIsFourParagraphsEndingInGoodLuck)
     EXPECT_TRUE(Text(0, 184).ends_with(" \n Good luck!"));
 }
 
+TEST_F(LocalizationTest, TheCreditsNameTheDeveloperAndThePartnerAlikeInEveryLanguage)
+{
+    for (int languageCode : {0, 1, 2, 3, 99}) {
+        EXPECT_EQ(Text(languageCode, 8), "Quellsoft") << "language " << languageCode;
+        EXPECT_EQ(Text(languageCode, 7), Text(0, 7)) << "language " << languageCode;
+    }
+    EXPECT_FALSE(Text(0, 7).empty());
+    EXPECT_NE(Text(0, 7), Text(0, 8));
+}
+
 TEST_F(LocalizationTest, LanguageCodesPickColumns)
 {
     for (int32_t id : TextIds()) {

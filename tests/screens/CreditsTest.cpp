@@ -8,6 +8,7 @@
 #include "catalogue/ResourceIds.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "graphics/Font.h"
 #include "graphics/Image.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
@@ -126,6 +127,10 @@ TEST_F(MenuDialogs, TheCreditsLinkOpensTheCreditsWhichCloseToApplause)
 
     ExpectTexts(CreditsTexts(), {{Localization::GetString(7), 133, 240, kTitle},
                                  {Localization::GetString(8), 415, 240, kTitle}});
+    // The partner's name ends before the developer's, which ends inside the dialog's frame.
+    Font* font = FONT_CREDITS_COOL;
+    EXPECT_LT(133 + font->TextWidth(Localization::GetString(7)), 415);
+    EXPECT_LE(415 + font->TextWidth(Localization::GetString(8)), credits->mWidth - 23);
     ExpectClosesToApplause(credits);
 }
 

@@ -36,7 +36,7 @@ constexpr FontStyle kStyles[] = {
     {"FONT_IFC", 18, true, false},
     {"FONT_IFC_MED", 15, false, false},
     {"FONT_IFC_POINTS", 16, true, false},
-    {"FONT_IFC_SMALL", 12, false, false},
+    {"FONT_IFC_SMALL", 10, false, false},  // the panel's labels, left of their gauges at x 283
     {"FONT_INTERFACE", 14, false, false},
     {"FONT_LIST", 16, false, false},
     {"FONT_MAINMENU", 24, true, true},

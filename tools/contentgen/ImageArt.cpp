@@ -417,7 +417,8 @@ void Panel(Canvas& c, float x, float y, float w, float h, uint32_t tone)
 {
     const float r = std::min(12.0f, std::min(w, h) / 4);
     c.FillPolygon(Rounded(x, y, w, h, r), tone);
-    c.VerticalGradient(x + r, y + 2, w - 2 * r, h * 0.45f, Faded(0xFFFFFFFF, 0.25f), Faded(0xFFFFFFFF, 0.0f));
+    // Within the top third, the corner pieces of a dialog stretched over any size.
+    c.VerticalGradient(x + r, y + 2, w - 2 * r, h / 3 - 2, Faded(0xFFFFFFFF, 0.25f), Faded(0xFFFFFFFF, 0.0f));
 }
 
 void PaintPanel(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
@@ -429,8 +430,14 @@ void PaintPanel(Canvas& c, const Cel& cel, const std::string&, const Rule& rule)
     const std::vector<PointF> inner = Rounded(cel.x + 4, cel.y + 4, cel.w - 8, cel.h - 8, std::max(1.0f, r - 4));
     rim.insert(rim.end(), inner.begin(), inner.end());
     c.FillPolygon(rim, 0xFFC8A040);
-    if (cel.h > 200) c.FillRect(cel.x + 30, cel.y + 90, cel.w - 60, 2, Faded(0xFFC8A040, 0.8f));
     if (!rule.label.empty()) c.Text(std::string(rule.label), cel.x + cel.w / 2, cel.y + cel.h / 2 - cel.h * 0.2f, int(cel.h * 0.35f), true, 0xF0E0A0, true);
+}
+
+// The top ten's parchment, its top edge a little lower than its place, clear of the
+// heading's descenders above it.
+void PaintDocument(Canvas& c, const Cel& cel, const std::string& id, const Rule& rule)
+{
+    PaintPanel(c, {cel.x, cel.y + 12, cel.w, cel.h - 12, cel.index, cel.count}, id, rule);
 }
 
 void PaintButton(Canvas& c, const Cel& cel, const std::string& id, const Rule& rule)
@@ -692,18 +699,24 @@ const Rule kRules[] = {
     {"IMAGE_LOADING_SCREEN", {660, 230}, PaintPanel, 0xFF24344A},
     {"IMAGE_NOTIFICATION", {650, 190}, PaintPanel, 0xFF2C3E2C},
     {"IMAGE_DIALOG_BOX", kDialog.spec, PaintPanel, kDialog.tone},
-    {"IMAGE_MENU_BOX_BACK", {420, 340}, PaintPanel, 0xFF24344A},
-    {"IMAGE_WELCOME_BOX_BACK", {520, 120}, PaintPanel, 0xFF24344A},
-    {"IMAGE_NO_BUTTONS_DLG", kDialog.spec, PaintPanel, 0xFF2A2A3A},
+    // The menu's five links, 50 apart, and the player boxes' five in its place, right of
+    // the players list (x 487 to 798) that the list box holds.
+    {"IMAGE_MENU_BOX_BACK", {260, 280}, PaintPanel, 0xFF24344A},
+    // The greeting of a nine-letter name left of the change link, above the copyright line.
+    {"IMAGE_WELCOME_BOX_BACK", {700, 100}, PaintPanel, 0xFF24344A},
+    // The players list and the name entry: two buttons side by side from x 51, their top at
+    // y 196; centred at x 646 it ends left of the links' box.
+    {"IMAGE_NO_BUTTONS_DLG", {520, 264}, PaintPanel, 0xFF2A2A3A},
     // The parchment inside the top-ten box, drawn at (20, 52), clear of the OK button.
-    {"IMAGE_OLD_DOCUMENT", {875, 480}, PaintPanel, 0xFFE4D6B0},
-    {"IMAGE_CERT_OF_APT", kDialog.spec, PaintPanel, 0xFFE0D4B0},
+    {"IMAGE_OLD_DOCUMENT", {875, 480}, PaintDocument, 0xFFE4D6B0},
+    // The promotion certificate at (150, 86), centred on x 475, the new rank's name at y 480.
+    {"IMAGE_CERT_OF_APT", {650, 440}, PaintPanel, 0xFFE0D4B0},
     {"IMAGE_PROMOTION_DIALOG_BACK", kDialog.spec, PaintPanel, 0xFF30283A},
     {"IMAGE_RANK_DIALOG_BACK", kDialog.spec, PaintPanel, 0xFF30283A},
     {"IMAGE_SCORES_BACK", kDialog.spec, PaintPanel, 0xFFD8C8A0},
     {"IMAGE_LEVEL_BACK", kDialog.spec, PaintPanel, 0xFF24344A},
     {"IMAGE_BLACK_DUMMY", {16, 16}, PaintGaugeFill, 0xFF000000},
-    {"IMAGE_BUTTON_LONG", {300, 48}, PaintButton, 0xFF3A5A7A},
+    {"IMAGE_BUTTON_LONG", {205, 48}, PaintButton, 0xFF3A5A7A},  // the board's start button
     {"IMAGE_BUTTON_", {202, 48}, PaintButton, 0xFF3A5A7A},
     {"IMAGE_MAP_PLAY_BTN", {160, 64}, PaintButton, 0xFF2A7A3A, ">"},
     {"IMAGE_MAP_HELP_BTN", {160, 64}, PaintButton, 0xFF3A5A7A, "?"},
@@ -715,14 +728,17 @@ const Rule kRules[] = {
     {"IMAGE_SLIDER_TRACK", {300, 32, 1, 3}, PaintSliderTrack},
     {"IMAGE_SLIDER_THUMB", {32, 32}, PaintKnob, 0xFFD0B060},
     {"IMAGE_CURSOR_TARGET", {192, 48, 1, 4}, PaintCursor},
-    {"IMAGE_POGON", {120, 60}, PaintInsignia},
+    // The rank strip: eleven shoulder boards 81 apart from x 36, within the 915-wide dialog.
+    {"IMAGE_POGON", {64, 40}, PaintInsignia},
     {"IMAGE_O_", {120, 60}, PaintInsignia},
     {"IMAGE_ENSIGN", {120, 60}, PaintInsignia}, {"IMAGE_LIEUT", {120, 60}, PaintInsignia},
     {"IMAGE_COMMANDER", {120, 60}, PaintInsignia}, {"IMAGE_CAPTAIN", {120, 60}, PaintInsignia},
     {"IMAGE_REAR_ADMIRAL", {120, 60}, PaintInsignia}, {"IMAGE_VICE_ADMIRAL", {120, 60}, PaintInsignia},
     {"IMAGE_ADMIRAL", {120, 60}, PaintInsignia}, {"IMAGE_FLEET_ADMIRAL", {120, 60}, PaintInsignia},
-    {"IMAGE_GRAY_RADIATOR", {220, 26}, PaintGaugeFrame, 0xFF505860},
-    {"IMAGE_COLOR_RADIATOR", {214, 20}, PaintGaugeFill, 0xFF30A0E0},
+    // The ammunition gauges at (410, 544) and (410, 574), inside the weapon panel's frame
+    // and above the bonus timer bars.
+    {"IMAGE_GRAY_RADIATOR", {140, 22}, PaintGaugeFrame, 0xFF505860},
+    {"IMAGE_COLOR_RADIATOR", {134, 16}, PaintGaugeFill, 0xFF30A0E0},
     {"IMAGE_RED_BONUS_BAR", {180, 14}, PaintGaugeFill, 0xFFD03030},
     {"IMAGE_GREEN_BONUS_BAR", {180, 14}, PaintGaugeFill, 0xFF30B040},
     {"IMAGE_RED_BAR", {180, 12}, PaintGaugeFill, 0xFFD03030},
@@ -736,13 +752,15 @@ const Rule kRules[] = {
     {"IMAGE_ICON_YIELD_RED_CROSS", {48, 48}, PaintBadge, 0xFFF0F0F0, "+"},
     {"IMAGE_RED_CROSS_ICON", {32, 32}, PaintBadge, 0xFFD02020, "+"},
     {"IMAGE_IFC_HEART", {28, 26}, PaintHeart, 0xFFE02040},
-    // The weapon panel at (26, 473): its frame on top, backdrops, gauge fills and marks.
-    {"IMAGE_BOTTOM_IFC_OFF", {200, 40}, PaintLamps, 4},
-    {"IMAGE_BOTTOM_IFC_DOUBLESHOT", {200, 40}, PaintLamps, 0, "2"},
-    {"IMAGE_BOTTOM_IFC_PENETRATE", {200, 40}, PaintLamps, 1, "P"},
-    {"IMAGE_BOTTOM_IFC_RICOCHET", {200, 40}, PaintLamps, 2, "R"},
-    {"IMAGE_BOTTOM_IFC_FASTRELOAD", {200, 40}, PaintLamps, 3, ">"},
-    {"IMAGE_rama", {540, 250}, PaintHudFrame},
+    // The weapon panel at (26, 473): its frame on top, backdrops, gauge fills and marks,
+    // all within the screen and clear of the bonus timer bars (y 596 to 610 from x 194),
+    // which are drawn before the panel; only the laser mark stands on the first bar's corner.
+    {"IMAGE_BOTTOM_IFC_OFF", {130, 40}, PaintLamps, 4},
+    {"IMAGE_BOTTOM_IFC_DOUBLESHOT", {130, 40}, PaintLamps, 0, "2"},
+    {"IMAGE_BOTTOM_IFC_PENETRATE", {130, 40}, PaintLamps, 1, "P"},
+    {"IMAGE_BOTTOM_IFC_RICOCHET", {130, 40}, PaintLamps, 2, "R"},
+    {"IMAGE_BOTTOM_IFC_FASTRELOAD", {130, 40}, PaintLamps, 3, ">"},
+    {"IMAGE_rama", {540, 240}, PaintHudFrame},
     {"IMAGE_fon_big", {180, 100}, PaintPanel, 0xA0203040},
     {"IMAGE_fon_yellow", {130, 80}, PaintPanel, 0x90C0B030},
     {"IMAGE_fon_red", {130, 80}, PaintPanel, 0x90C03030},
@@ -756,23 +774,22 @@ const Rule kRules[] = {
     {"IMAGE_light_red", {16, 16}, PaintBadge, 0xFFE04040},
     {"IMAGE_strelka", {24, 16}, PaintBadge, 0xFFE0C878, ">"},
     {"IMAGE_torp", {40, 12}, PaintTorpedo, 0xFF909AA0},
-    {"IMAGE_laser", {40, 12}, PaintTorpedo, 0xFFFF4040},
+    {"IMAGE_laser", {24, 6}, PaintTorpedo, 0xFFFF4040},
     {"IMAGE_reload", {20, 20}, PaintBadge, 0xFF3A5A7A, "R"},
     {"IMAGE_fair", {20, 20}, PaintBadge, 0xFF7A3A2A, "F"},
-    {"IMAGE_FON_BIG_", {240, 110}, PaintPanel, 0xFF1E2A36},
+    {"IMAGE_FON_BIG_", {240, 94}, PaintPanel, 0xFF1E2A36},
     {"IMAGE_JAP_", {40, 28}, PaintFlag}, {"IMAGE_US_", {40, 28}, PaintFlag},
     {"IMAGE_USSR_", {40, 28}, PaintFlag}, {"IMAGE_GERMAN_", {40, 28}, PaintFlag},
     {"IMAGE_FOG", {1280, 400}, PaintFog},
     {"IMAGE_LEVEL_COMPLETE", {560, 110}, PaintTitled, 0xE0305830, "\xC7\xE0\xE4\xE0\xED\xE8\xE5 \xE2\xFB\xEF\xEE\xEB\xED\xE5\xED\xEE"},
     {"IMAGE_LOADING", {220, 50}, PaintTitled, 0xC0203040},
-    // Title pages: the splashes are stretched over the screen, the logos centred.
-    {"IMAGE_OPTIONAL_PELLORAN_SPLASH", {1280, 720}, PaintTitled, 0xFF1A2A44},
-    {"IMAGE_OPTIONAL_PELLORAN_LOGO", {200, 80}, PaintTitled, 0xFF1A2A44},
+    // The menu's logo button at (262, 229), left of the players list box.
+    {"IMAGE_OPTIONAL_PELLORAN_LOGO", {110, 60}, PaintTitled, 0xFF1A2A44, "Pelloran"},
     {"IMAGE_LOGO_KELDRA_SMALL", {160, 80}, PaintTitled, 0xFF2A3A4A},
     {"IMAGE_LOGO_QV_SMALL", {160, 80}, PaintTitled, 0xFF2A3A4A},
+    // Title pages, centred.
     {"IMAGE_LOGO_", {640, 360}, PaintTitled, 0xFF2A3A4A},
     {"IMAGE_PUBLISHER_LOGO", {640, 360}, PaintTitled, 0xFF3A2A4A},
-    {"IMAGE_OPTIONAL_PARTNER_LOGO", {640, 360}, PaintTitled, 0xFF2A4A3A},
     {"IMAGE_COPYRIGHT", {420, 24}, PaintTitled, 0x00000000, "(c) Torvanel"},
     {"IMAGE_LEFT_WING", {160, 60}, PaintInsignia}, {"IMAGE_RIGHT_WING", {160, 60}, PaintInsignia},
     {"IMAGE_STRAPS_GLOW", {140, 80}, PaintBadge, 0x60FFF0A0},
@@ -787,6 +804,12 @@ const Rule& RuleFor(const std::string& id)
 }
 
 }  // namespace
+
+bool LeftOut(const std::string& id)
+{
+    return id == "IMAGE_OPTIONAL_PELLORAN_SPLASH1" || id == "IMAGE_OPTIONAL_PELLORAN_SPLASH2" ||
+           id == "IMAGE_OPTIONAL_PARTNER_LOGO";
+}
 
 ImageSpec SpecFor(const std::string& id)
 {

@@ -13,6 +13,9 @@ struct ImageSpec {
     int cols = 1;
 };
 
+// The optional title pages are left out: the title screen skips a page it does not have,
+// and the start reaches the menu sooner.
+bool LeftOut(const std::string& id);
 ImageSpec SpecFor(const std::string& id);
 ImageLib::Image DrawImage(const std::string& id, const ImageSpec& spec);
 

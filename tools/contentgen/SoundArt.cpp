@@ -14,6 +14,11 @@ namespace {
 using W = Waveform;
 
 constexpr int kEffectRate = 22050;
+// The loudest an effect may peak, as a fraction of full scale: a busy board plays a dozen
+// at once, and their sum must still fit.
+constexpr float kEffectPeak = 0.25f;
+// The tunes play under the effects, at about their loudness.
+constexpr float kMusicPeak = 0.3f;
 constexpr int kMusicRate = 22050;
 
 struct SoundRecipe {
@@ -178,7 +183,7 @@ std::string RenderTune(const Tune& tune)
             }
         }
     }
-    return OggVorbisFile(synth.Samples(), kMusicRate, 0.2f);
+    return OggVorbisFile(synth.Samples(kMusicPeak), kMusicRate, 0.2f);
 }
 
 }  // namespace
@@ -190,8 +195,8 @@ std::string SynthesizeSound(const std::string& id)
     const SoundRecipe& recipe = RecipeFor(id);
     Synth synth(kEffectRate, recipe.seconds);
     for (const Voice& voice : recipe.voices) synth.Add(voice);
-    return recipe.ogg ? OggVorbisFile(synth.Samples(), kEffectRate, 0.3f)
-                      : WaveFile(synth.Samples(), kEffectRate);
+    const std::vector<int16_t> samples = synth.Samples(kEffectPeak);
+    return recipe.ogg ? OggVorbisFile(samples, kEffectRate, 0.3f) : WaveFile(samples, kEffectRate);
 }
 
 std::vector<LooseFile> MusicFiles()

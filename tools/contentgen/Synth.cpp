@@ -72,11 +72,14 @@ void Synth::AddOnce(const Voice& voice, float start)
     }
 }
 
-std::vector<int16_t> Synth::Samples() const
+std::vector<int16_t> Synth::Samples(float peak) const
 {
+    float loudest = 0.0f;
+    for (float v : mMix) loudest = std::max(loudest, std::abs(v));
+    const float scale = loudest > peak ? peak / loudest : 1.0f;
     std::vector<int16_t> out(mMix.size());
     for (size_t i = 0; i < mMix.size(); ++i)
-        out[i] = int16_t(std::lround(std::clamp(mMix[i], -1.0f, 1.0f) * 32000.0f));
+        out[i] = int16_t(std::lround(std::clamp(mMix[i] * scale, -1.0f, 1.0f) * 32000.0f));
     return out;
 }
 

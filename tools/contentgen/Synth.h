@@ -30,8 +30,9 @@ public:
     // Adds the voice (and its repeats) to the mix.
     void Add(const Voice& voice);
     int Rate() const { return mRate; }
-    // The mix as 16-bit samples, clipped.
-    std::vector<int16_t> Samples() const;
+    // The mix as 16-bit samples, clipped; a mix louder than `peak` (a fraction of full scale)
+    // is scaled down to it first.
+    std::vector<int16_t> Samples(float peak = 1.0f) const;
 
 private:
     void AddOnce(const Voice& voice, float start);

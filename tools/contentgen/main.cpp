@@ -51,7 +51,7 @@ public:
             ContactSheet sheet;
             for (const Lumo::ResourceEntry& entry : group.mEntries) {
                 if (entry.mImage) {
-                    sheet.Add(WriteImage(group.mName, entry.mId));
+                    if (!LeftOut(entry.mId)) sheet.Add(WriteImage(group.mName, entry.mId));
                 } else if (entry.mSound) {
                     WriteSound(entry.mId);
                 } else {
