@@ -65,16 +65,29 @@ protected:
     }
 
     // Each step through the player boxes as a player takes it, the boxes closed after it.
-    void AddPlayer(ScenarioGame& app, const std::string& name)
+    // The link's name entry, opened on the player's line (none: on the selection as it
+    // stands), gets the name typed over what it offers, and Enter.
+    void NameThroughEntry(ScenarioGame& app, MenuLink* ChoosePlayerOptionsBox::*link, const std::string& line,
+                          const std::string& name)
     {
         ChoosePlayerOptionsBox* options = OpenPlayerBoxes(app);
         ASSERT_NE(options, nullptr);
-        ClickOn(app, options->mAddLink);
+        if (!line.empty()) ASSERT_NO_FATAL_FAILURE(SelectLine(app, line));
+        ClickOn(app, options->*link);
         ASSERT_NE(options->mAddPlayerBox, nullptr);
+        Backspace(app, int(options->mAddPlayerBox->mEdit->mString.size()));
         Type(app, name);
         Enter(app);
         Fast(app, 20);
         ASSERT_TRUE(BoxesClosed(app));
+    }
+    void AddPlayer(ScenarioGame& app, const std::string& name)
+    {
+        NameThroughEntry(app, &ChoosePlayerOptionsBox::mAddLink, "", name);
+    }
+    void Rename(ScenarioGame& app, const std::string& from, const std::string& to)
+    {
+        NameThroughEntry(app, &ChoosePlayerOptionsBox::mRenameLink, from, to);
     }
     void Choose(ScenarioGame& app, const std::string& name)
     {
@@ -82,19 +95,6 @@ protected:
         ASSERT_NE(options, nullptr);
         ASSERT_NO_FATAL_FAILURE(SelectLine(app, name));
         ClickOn(app, options->mOkLink);
-        Fast(app, 20);
-        ASSERT_TRUE(BoxesClosed(app));
-    }
-    void Rename(ScenarioGame& app, const std::string& from, const std::string& to)
-    {
-        ChoosePlayerOptionsBox* options = OpenPlayerBoxes(app);
-        ASSERT_NE(options, nullptr);
-        ASSERT_NO_FATAL_FAILURE(SelectLine(app, from));
-        ClickOn(app, options->mRenameLink);
-        ASSERT_NE(options->mAddPlayerBox, nullptr);
-        Backspace(app, int(from.size()));
-        Type(app, to);
-        Enter(app);
         Fast(app, 20);
         ASSERT_TRUE(BoxesClosed(app));
     }
