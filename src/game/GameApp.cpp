@@ -177,12 +177,9 @@ void GameApp::Init()
     // The catalogue's globals never outlive what they point at.
     mResourceManager->SetGroupUnloadedListener(UnbindGroup);
 
+    // Reading the last player's profile applied its volumes and screen mode.
     mProfile = std::make_unique<PlayerProfile>();
-    if (mProfile->mLoaded) {
-        mMusicVolume = mProfile->mMusicVolume;
-        mEffectsVolume = mProfile->mSfxVolume;
-        mIsWindowed = !mProfile->mFullScreen;
-    }
+    KeepScreenModeInProfile();
     mShootWithSpaceBar = false;
     ImageLib::LoadJ2KLibrary();
 
@@ -286,9 +283,14 @@ void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
 {
     LumoAppBase::SwitchScreenMode(wantWindowed, is3D, force);
     plat::DebugOutput(FormatString("SwitchScreenMode done. Windowed[%d]\n", int(wantWindowed)));
-    // The player's profile remembers the mode the game shows, however it was chosen (the
-    // options, Alt+Enter, a mode the display refused); a player without a file yet (the first
-    // start's name not entered) is saved with it when the name is.
+    KeepScreenModeInProfile();
+}
+
+void GameApp::KeepScreenModeInProfile()
+{
+    // The player's profile remembers the mode the game shows, however it came (the options,
+    // Alt+Enter, a mode the display refused); a player without a file yet (the first start's
+    // name not entered) is saved with it when the name is.
     if (mProfile && mProfile->mFullScreen == mIsWindowed) {
         mProfile->mFullScreen = !mIsWindowed;
         if (mProfile->HasFile()) mProfile->Save();

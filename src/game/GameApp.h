@@ -164,6 +164,8 @@ private:
     // Loads and binds a whole group at start-up; false after the fatal report.
     bool LoadStartupGroup(const std::string& group, bool (*binder)(ResourceManager*));
     void FitWindow();
+    // The profile's full-screen flag made the mode the game shows, and saved.
+    void KeepScreenModeInProfile();
     // A new menu, sized to the screen, in the widget tree, with the focus.
     void PutUpMenu(bool fadeIn, bool autoStart);
     void TakeDownMenu();
