@@ -5,9 +5,11 @@
 #include "board/Board.h"
 #include "board/MissionTable.h"
 #include "catalogue/GroupBinders.h"
+#include "game/DrawUtils.h"
 #include "game/GameStaticData.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
 #include "resources/ImageLib.h"
@@ -175,12 +177,9 @@ void GameApp::Init()
     // The catalogue's globals never outlive what they point at.
     mResourceManager->SetGroupUnloadedListener(UnbindGroup);
 
+    // Reading the last player's profile applied its volumes and screen mode.
     mProfile = std::make_unique<PlayerProfile>();
-    if (mProfile->mLoaded) {
-        mMusicVolume = mProfile->mMusicVolume;
-        mEffectsVolume = mProfile->mSfxVolume;
-        mIsWindowed = !mProfile->mFullScreen;
-    }
+    KeepScreenModeInProfile();
     mShootWithSpaceBar = false;
     ImageLib::LoadJ2KLibrary();
 
@@ -241,14 +240,42 @@ void GameApp::ShutdownHook()
 
 int GameApp::AskExitConfirmation(const std::string& header, const std::string& text)
 {
+    Board* board = mBoard;
+    bool wasDialogActive = false;
+    // Play stops while the question is open, as for a board dialog, so a player slow to
+    // answer loses neither time on the clock nor a ship; a board paused already stays so.
+    const bool stopPlay = board && board->IsRunning() && !board->GetGameplayAndAnimationsArePaused();
+    if (board) {
+        wasDialogActive = board->IsDialogWindowActive();
+        board->SetDialogWindowActive(true);
+    }
+    if (stopPlay) {
+        board->SetGameplayAndAnimationsArePaused(true);
+        board->SetAbsTimeOfDialogStart(int(board->ReadTimer()));
+    }
+    const bool clipWanted = mWantCursorClip, clipped = mCursorClipApplied;
     mWantCursorClip = false;
     mCursorClipApplied = false;
-    if (mBoard) mBoard->SetDialogWindowActive(true);
-    const int answer = LumoAppBase::AskExitConfirmation(header, text);
-    if (mBoard && answer == 1001) {
-        mBoard->SetDialogWindowActive(false);
-        mWantCursorClip = true;
+    if (clipped) {
+        ReleaseCursorConfinement();
+        plat::DebugOutput("4. ClipCursor ( NULL )\n");
     }
+
+    const int answer = LumoAppBase::AskExitConfirmation(
+        header, board ? plat::Utf8ToCp1251("Вы согласны выйти и потерять прогресс игры?") : text);
+
+    // As it was, unless the board went meanwhile.
+    if (board && board == mBoard) {
+        board->SetDialogWindowActive(wasDialogActive);
+        if (stopPlay) {
+            board->SetGameplayAndAnimationsArePaused(false);
+            board->SetGameStartTime(board->GetGameStartTime() +
+                                    GetTickDelta(unsigned(board->GetAbsTimeOfDialogStart()), board->ReadTimer()));
+            board->SetAbsTimeOfDialogStart(0);
+        }
+    }
+    mWantCursorClip = clipWanted;
+    if (clipped) ApplyCursorConfinement("", "4. ", false);
     return answer;
 }
 
@@ -256,10 +283,17 @@ void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
 {
     LumoAppBase::SwitchScreenMode(wantWindowed, is3D, force);
     plat::DebugOutput(FormatString("SwitchScreenMode done. Windowed[%d]\n", int(wantWindowed)));
-    // The player's profile remembers the mode the player chose last.
+    KeepScreenModeInProfile();
+}
+
+void GameApp::KeepScreenModeInProfile()
+{
+    // The player's profile remembers the mode the game shows, however it came (the options,
+    // Alt+Enter, a mode the display refused); a player without a file yet (the first start's
+    // name not entered) is saved with it when the name is.
     if (mProfile && mProfile->mFullScreen == mIsWindowed) {
         mProfile->mFullScreen = !mIsWindowed;
-        if (mProfile->mLoaded) mProfile->Save();
+        if (mProfile->HasFile()) mProfile->Save();
     }
 }
 

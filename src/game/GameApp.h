@@ -79,7 +79,8 @@ public:
     void SaveSettingsToRegistry() override;
     void ShutdownHook() override;
     void BackgroundLoad() override;
-    // The close question stops play on a board and lets the cursor go.
+    // The close question stops play on a board, where it warns that the mission is lost,
+    // and lets the cursor go; a no puts both back as they were.
     int AskExitConfirmation(const std::string& header, const std::string& text) override;
     // Also remembers the mode in the player's profile.
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) override;
@@ -163,6 +164,8 @@ private:
     // Loads and binds a whole group at start-up; false after the fatal report.
     bool LoadStartupGroup(const std::string& group, bool (*binder)(ResourceManager*));
     void FitWindow();
+    // The profile's full-screen flag made the mode the game shows, and saved.
+    void KeepScreenModeInProfile();
     // A new menu, sized to the screen, in the widget tree, with the focus.
     void PutUpMenu(bool fadeIn, bool autoStart);
     void TakeDownMenu();

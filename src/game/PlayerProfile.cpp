@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,6 +74,9 @@ void Decode(const uint8_t* in, double& value)
     value = std::bit_cast<double>(bits);
 }
 
+// A volume that is no number, or lies outside 0..1, would reach the mixer as it stands.
+double SaneVolume(double volume) { return std::isnan(volume) ? 1.0 : std::clamp(volume, 0.0, 1.0); }
+
 // A bounded copy into a name field, zero-filled.
 void CopyName(char* field, std::string_view name)
 {
@@ -105,13 +110,21 @@ void ShowCorruptProfileMessage()
 
 PlayerProfile::PlayerProfile()
 {
+    // The last player first, then the others in the folder's order. A marker whose file is
+    // gone (a player renamed or removed elsewhere) names nobody, so it is passed over without
+    // a word: only a file that cannot be read is reported.
+    std::vector<std::string> players;
     std::string lastPlayer;
-    if (FindLastPlayer(lastPlayer)) {
-        if (Load(lastPlayer)) {
+    if (FindLastPlayer(lastPlayer) && !FindProfileFile(lastPlayer, ".sav").path.empty()) players.push_back(lastPlayer);
+    for (const ProfileFile& file : ListProfileFiles(".sav"))
+        if (!file.name.empty() && (players.empty() || !SameProfileName(file.name, players.front())))
+            players.push_back(file.name);
+    for (const std::string& player : players) {
+        if (Load(player)) {
             mLoaded = true;
-        } else {
-            ShowCorruptProfileMessage();
+            break;
         }
+        ShowCorruptProfileMessage();
     }
     if (!mLoaded) SetDefaults("");
 }
@@ -165,6 +178,8 @@ bool PlayerProfile::Load(const std::string& name)
     if (mLevel < 0 || mLevel > kLastCareerLevel) mLevel = 0;
     if (fieldsRead >= kCareerFieldCount) mKeepStats = true;
     if (!complete) return false;
+    mSfxVolume = SaneVolume(mSfxVolume);
+    mMusicVolume = SaneVolume(mMusicVolume);
 
     if (gLumoAppBase) {
         gLumoAppBase->SetMusicLevel(mMusicVolume);
@@ -229,9 +244,17 @@ void PlayerProfile::SetDefaults(const std::string& name)
         mShipsDown = 0;
         mShipsInjured = 0;
     }
-    mFullScreen = true;
-    mSfxVolume = 1.0;
-    mMusicVolume = 1.0;
+    // A new player goes on with the settings the game runs with, so nothing changes under
+    // the player's hands and the file says what the game does.
+    if (gLumoAppBase) {
+        mFullScreen = !gLumoAppBase->mIsWindowed;
+        mSfxVolume = SaneVolume(gLumoAppBase->GetEffectsLevel());
+        mMusicVolume = SaneVolume(gLumoAppBase->GetMusicLevel());
+    } else {
+        mFullScreen = true;
+        mSfxVolume = 1.0;
+        mMusicVolume = 1.0;
+    }
 }
 
 bool PlayerProfile::Select(const std::string& name)
@@ -280,14 +303,22 @@ bool PlayerProfile::RenameStored(const std::string& oldName, const std::string& 
     if (ReplaceFileContents(to, record, caseOnly ? OverExisting::kReplace : OverExisting::kKeep) != FileReplace::kDone)
         return false;
     if (from.path != to) unlink(from.path.c_str());
+    // The last-player marker goes with the player.
+    if (const ProfileFile marker = FindProfileFile(oldName, ".las"); !marker.path.empty())
+        rename(marker.path.c_str(), ProfileFilePath(newName, ".las").c_str());
     return true;
 }
 
 void PlayerProfile::Remove(const std::string& name)
 {
-    const ProfileFile file = FindProfileFile(name, ".sav");
-    if (!file.path.empty()) unlink(file.path.c_str());
+    // A marker left on a removed player would name nobody.
+    for (const char* extension : {".sav", ".las"}) {
+        const ProfileFile file = FindProfileFile(name, extension);
+        if (!file.path.empty()) unlink(file.path.c_str());
+    }
 }
+
+bool PlayerProfile::HasFile() const { return !FindProfileFile(mName, ".sav").path.empty(); }
 
 void PlayerProfile::SetName(const std::string& name) { CopyName(mName, name); }
 

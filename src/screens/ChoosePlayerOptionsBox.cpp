@@ -157,10 +157,13 @@ void ChoosePlayerOptionsBox::ChooseSelected()
     PlayerProfile& profile = *gGameApp->mProfile;
     if (Selected() >= 0) {
         const std::string name = mList->mLines[Selected()];
-        if (profile.Load(name))
+        if (profile.Load(name)) {
             gGameApp->SetCurrentPlayerName(name);
-        else
+            // The game comes back with the chosen player, even if nothing is saved before it ends.
+            profile.WriteLastPlayerMarker();
+        } else {
             ShowCorruptProfileMessage();
+        }
     }
     if (mOwner) mOwner->ClosePlayerBoxes();
 }
@@ -197,6 +200,9 @@ void ChoosePlayerOptionsBox::RemoveSelected()
             profile.Save();
         else
             profile.Select(first);
+    } else {
+        // The removed player's marker went with the file: the current player is the last.
+        profile.WriteLastPlayerMarker();
     }
     const int current = [&] {
         for (int i = 0; i < mList->GetLineCount(); ++i)

@@ -237,6 +237,8 @@ void OptionsDialog::OnButtonReleased(int id)
         // The mission is abandoned: nothing to give back to its clock.
         mBoard->SetDialogWindowActive(false);
         gGameApp->mWantCursorClip = false;
+        // The game's switch stores the mode in the profile too: a profile that kept the old
+        // mode while the game showed the new one would switch back at the next start.
         gGameApp->SwitchScreenMode(!mFullScreenCheckbox->IsChecked(), true, false);
         gGameApp->CloseDialogObject(this);
         gGameApp->QuitToMenu();

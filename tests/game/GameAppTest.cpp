@@ -605,17 +605,44 @@ TEST_F(GameAppRun, TheMenuBoxCarriesItsLinksAlongAndAnAutoStartMenuDrawsNothing)
     EXPECT_EQ(drawnPixels(), 0);
 }
 
+namespace {
+
+// A first run that leaves the player "Bo" with that screen mode; `more` is what else it does.
+void LeaveBo(bool fullScreen, const std::function<void(HeadlessGame&)>& more = nullptr)
+{
+    HeadlessGame first;
+    first.mIsWindowed = true;
+    first.Init();
+    ASSERT_TRUE(first.mProfile->Select("Bo"));
+    first.mProfile->mFullScreen = fullScreen;
+    ASSERT_TRUE(first.mProfile->Save());
+    if (more) more(first);
+}
+
+}  // namespace
+
+// A full screen the display refuses leaves the game in a window; the player's record and
+// file say so.
+TEST_F(GameAppRun, AFullScreenTheDisplayRefusesIsAWindowInThePlayersProfileToo)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveBo(true));
+    HeadlessGame app;
+    app.mIsWindowed = true;
+    app.mFullScreenRefused = true;
+    app.Init();
+    ASSERT_TRUE(app.mProfile->mLoaded);
+    EXPECT_TRUE(app.mIsWindowed);
+    EXPECT_FALSE(app.mProfile->mFullScreen);
+    PlayerProfile saved;
+    ASSERT_TRUE(saved.Load("Bo"));
+    EXPECT_FALSE(saved.mFullScreen);
+}
+
 TEST_F(GameAppRun, StartUpFollowsTheLastPlayersScreenModeAndForgetsTheSpaceBarSetting)
 {
-    {
-        HeadlessGame first;
-        first.mIsWindowed = true;
-        first.Init();
-        ASSERT_TRUE(first.mProfile->Select("Bo"));
-        first.mProfile->mFullScreen = false;
-        ASSERT_TRUE(first.mProfile->Save());
+    ASSERT_NO_FATAL_FAILURE(LeaveBo(false, [](HeadlessGame& first) {
         ASSERT_TRUE(first.WriteRegInt("ShootWithSpaceBar", 1));
-    }
+    }));
     HeadlessGame app;
     EXPECT_FALSE(app.mIsWindowed);  // the game's own default
     app.Init();

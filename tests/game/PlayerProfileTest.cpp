@@ -6,6 +6,7 @@
 #include "shell/LumoAppBase.h"
 
 #include <climits>
+#include <limits>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -201,15 +202,47 @@ TEST_F(PlayerProfileTest, ProfileOfTheWrongLengthIsDeletedReportedAndReplacedByD
     }
 }
 
-TEST_F(PlayerProfileTest, MarkerWithoutItsProfileIsReportedAndNothingIsDeleted)
+// A marker whose file is gone names nobody: no message, and the player who is there is
+// taken; a damaged file (of the wrong length) is reported and deleted, and the next player
+// taken. Only when no profile can be read do the defaults follow.
+TEST_F(PlayerProfileTest, MarkerWithoutItsProfileGivesWayToThePlayersThere)
 {
-    Write("Bob.las", "");
-    Write("Eve.sav", Record().Bytes());
-    PlayerProfile p;
-    EXPECT_FALSE(p.mLoaded);
-    EXPECT_EQ(Count(plat::DebugCaptured(), kCorruptCaption), 1);
-    EXPECT_EQ(Entries(), (Files{"Bob.las", "Eve.sav"}));
-    ExpectDefaults(p);
+    Record eve;
+    eve.name = "Eve";
+    struct Case {
+        const char* what;
+        Files before;
+        const char* loaded;  // null: the defaults
+        int messages;
+        Files after;
+    };
+    const Case cases[] = {
+        {"marker of a gone player", {"Bob.las", "Eve.sav"}, "Eve", 0, {"Bob.las", "Eve.sav"}},
+        {"no marker", {"Eve.sav"}, "Eve", 0, {"Eve.sav"}},
+        {"marker alone", {"Bob.las"}, nullptr, 0, {"Bob.las"}},
+        {"damaged last player", {"Bob.las", "Bob.sav", "Eve.sav"}, "Eve", 1, {"Bob.las", "Eve.sav"}},
+        {"every player damaged", {"Bob.las", "Bob.sav"}, nullptr, 1, {"Bob.las"}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(folder);
+        plat::DebugClearCaptured();
+        for (const std::string& file : c.before) {
+            if (file == "Eve.sav") Write(file, eve.Bytes());
+            else Write(file, file.ends_with(".sav") ? "short" : "");
+        }
+        PlayerProfile p;
+        EXPECT_EQ(p.mLoaded, c.loaded != nullptr) << c.what;
+        if (c.loaded) {
+            EXPECT_STREQ(p.mName, c.loaded) << c.what;
+            EXPECT_EQ(p.mLevel, eve.level) << c.what;
+        } else {
+            EXPECT_STREQ(p.mName, Localization::GetCString(156)) << c.what;
+            ExpectDefaults(p);
+        }
+        EXPECT_EQ(Count(plat::DebugCaptured(), kCorruptCaption), c.messages) << c.what;
+        EXPECT_EQ(Entries(), c.after) << c.what;
+    }
 }
 
 TEST_F(PlayerProfileTest, FirstStartInAnEmptyFolderGivesTheDefaultPlayerAndWritesNothing)
@@ -285,6 +318,70 @@ TEST_F(PlayerProfileTest, FailedSaveKeepsThePreviousProfile)
     }
 }
 
+// A volume that is no number or lies outside 0..1 never reaches the application.
+TEST_F(PlayerProfileTest, VolumesOutOfRangeAreBroughtIntoRange)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double stored;
+        double loaded;
+    };
+    const Case cases[] = {{nan, 1.0}, {inf, 1.0}, {-inf, 0.0}, {1.5, 1.0}, {-0.25, 0.0}, {0.0, 0.0}, {0.4, 0.4}};
+    for (const Case& c : cases) {
+        SettingsApp app;
+        Record record;
+        record.sfxVolume = c.stored;
+        record.musicVolume = c.stored;
+        Write("Bob.sav", record.Bytes());
+        PlayerProfile p;
+        app.calls.clear();
+        ASSERT_TRUE(p.Load("Bob")) << c.stored;
+        EXPECT_EQ(p.mSfxVolume, c.loaded) << c.stored;
+        EXPECT_EQ(p.mMusicVolume, c.loaded) << c.stored;
+        EXPECT_EQ(app.calls.front(), "music " + std::to_string(c.loaded)) << c.stored;
+        EXPECT_EQ(app.calls.at(1), "sfx " + std::to_string(c.loaded)) << c.stored;
+    }
+}
+
+// A new player's settings are those the application runs with, so the file says what the
+// game does; without an application, full screen and full volumes.
+TEST_F(PlayerProfileTest, DefaultsTakeTheSettingsTheApplicationRunsWith)
+{
+    SettingsApp app;
+    app.mIsWindowed = true;
+    app.mMusicVolume = 0.85;
+    app.mEffectsVolume = 0.35;
+    PlayerProfile p;
+    EXPECT_FALSE(p.mFullScreen);
+    EXPECT_EQ(p.mMusicVolume, 0.85);
+    EXPECT_EQ(p.mSfxVolume, 0.35);
+    app.mIsWindowed = false;
+    app.mEffectsVolume = 0.5;
+    p.Select("Eve");
+    Record eve{"Eve", 0, 1, 0, 3, 0, 0, 0, 0, 1, 0.5, 0.85};
+    EXPECT_EQ(Read("Eve.sav"), eve.Bytes());
+}
+
+// The marker goes with the player it names: renamed with the file, deleted with it.
+TEST_F(PlayerProfileTest, AnotherPlayersMarkerFollowsTheFile)
+{
+    Record eve;
+    eve.name = "Eve";
+    Write("Eve.sav", eve.Bytes());
+    Write("Eve.las", "");
+    Write("Bob.sav", Record().Bytes());
+    ASSERT_TRUE(PlayerProfile::RenameStored("Eve", "Evie"));
+    EXPECT_EQ(Entries(), (Files{"Bob.sav", "Evie.las", "Evie.sav"}));
+    ASSERT_TRUE(PlayerProfile::RenameStored("Bob", "Robert"));
+    EXPECT_EQ(Entries(), (Files{"Evie.las", "Evie.sav", "Robert.sav"}));
+
+    PlayerProfile::Remove("Robert");
+    EXPECT_EQ(Entries(), (Files{"Evie.las", "Evie.sav"}));
+    PlayerProfile::Remove("EVIE");
+    EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(PlayerProfileTest, LoadHandsTheSettingsToTheApplication)
 {
     SettingsApp app;
@@ -293,7 +390,8 @@ TEST_F(PlayerProfileTest, LoadHandsTheSettingsToTheApplication)
     record.sfxVolume = 0.5;
     record.musicVolume = 0.75;
     Write("Bob.sav", record.Bytes());
-    PlayerProfile p;
+    PlayerProfile p;  // takes Bob, the one player there
+    app.calls.clear();
     ASSERT_TRUE(p.Load("Bob"));
     EXPECT_EQ(app.calls, (std::vector<std::string>{"music 0.750000", "sfx 0.500000", "screen 110"}));
 }

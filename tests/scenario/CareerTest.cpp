@@ -1,10 +1,12 @@
 // The career as a player meets it: the map from the menu, the first mission played to a
 // win by aiming and firing, the next one lost by letting its clock run out, a merchant hunt
-// lost by letting a merchant sail off, and what each outcome leaves in the player's file.
+// lost by letting a merchant sail off, and what each outcome leaves in the player's file;
+// the window closed in the middle of a mission.
 #include "board/Map.h"
 #include "board/ProgressBar.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
+#include "platform/Cp1251.h"
 #include "screens/AddPlayerBox.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
@@ -57,6 +59,30 @@ protected:
     {
         return dynamic_cast<OutcomeDialog*>(app.FindDialog(OutcomeDialog::kDialogId));
     }
+
+    // Alt+F4, its question held open for `updates` updates of the loop (`during` looks at
+    // each), then answered with its yes or no button; the question's text.
+    std::string AltF4(ScenarioGame& app, bool yes, int updates, const std::function<void()>& during = nullptr)
+    {
+        std::string text;
+        int seen = 0;
+        bool answered = false;
+        app.afterUpdate = [&] {
+            Dialog* question = app.FindDialog(14);
+            if (!question || answered) return;
+            if (seen++ == 0) text = question->mDialogLines;
+            if (during) during();
+            if (seen < updates) return;
+            answered = true;
+            QueueClickOn(app, yes ? question->mYesButton : question->mNoButton);
+        };
+        Key(app, SDLK_F4, SDL_SCANCODE_F4, KMOD_LALT);
+        app.afterUpdate = nullptr;
+        EXPECT_TRUE(answered);
+        return text;
+    }
+
+    static int ClockShown(const Board& board) { return board.mClockMinutes * 60 + board.mClockSeconds; }
 };
 
 TEST_F(Career, TheFirstMissionWonMovesTheCareerOnTheNextLostCostsALife)
@@ -169,6 +195,64 @@ TEST_F(Career, AMerchantHuntIsLostWhenAMerchantSailsOff)
     EXPECT_EQ(lost.level, 35);
     EXPECT_EQ(lost.lives, 2);
     EXPECT_EQ(app.mProfile->mRank, 2);
+}
+
+// Closing the window asks first. In the menu the question is the plain one; in a mission it
+// warns that the progress goes, and while it waits play stands still (the clock, the ships)
+// with the cursor let go, so a player slow to answer loses nothing. A no gives the mission
+// back as it was; a yes ends the game.
+TEST_F(Career, AltF4AsksAndHoldsTheMissionWhileTheQuestionIsOpen)
+{
+    ScenarioGame app;
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Dora"));
+    Fast(app, 50);
+    EXPECT_EQ(AltF4(app, false, 5), plat::Utf8ToCp1251("Выйти из игры?"));
+    EXPECT_FALSE(app.mShutdown);
+
+    Board* board = PlayFromMap(app);
+    ASSERT_NE(board, nullptr);
+    Fast(app, 500);
+    ASSERT_TRUE(board->mClockShown);
+    ASSERT_FALSE(board->mShips.empty());
+    ASSERT_TRUE(app.mWantCursorClip);
+    const int clockBefore = ClockShown(*board);
+
+    // Held open for 8 s of the game's clock.
+    std::vector<float> shipsAsked;
+    int clockAsked = -1;
+    bool stood = true, letGo = true;
+    const auto shipsNow = [&] {
+        std::vector<float> xs;
+        for (const auto& ship : board->mShips) xs.push_back(ship->x);
+        return xs;
+    };
+    const std::string text = AltF4(app, false, 800, [&] {
+        if (clockAsked < 0) {
+            clockAsked = ClockShown(*board);
+            shipsAsked = shipsNow();
+        }
+        stood = stood && ClockShown(*board) == clockAsked && shipsNow() == shipsAsked && board->mDialogWindowActive;
+        letGo = letGo && !app.mWantCursorClip && !app.mCursorClipApplied;
+    });
+    EXPECT_EQ(text, plat::Utf8ToCp1251("Вы согласны выйти и потерять прогресс игры?"));
+    EXPECT_TRUE(stood);
+    EXPECT_TRUE(letGo);
+    EXPECT_LE(clockBefore - clockAsked, 1);
+    ASSERT_EQ(app.mBoard, board);
+    EXPECT_FALSE(app.mShutdown);
+
+    // Play goes on from where it stood.
+    EXPECT_FALSE(board->mDialogWindowActive);
+    EXPECT_FALSE(board->GetGameplayAndAnimationsArePaused());
+    EXPECT_TRUE(app.mWantCursorClip);
+    Fast(app, 300);
+    EXPECT_NE(shipsNow(), shipsAsked);
+    EXPECT_GE(ClockShown(*board), clockAsked - 4);
+    EXPECT_LE(ClockShown(*board), clockAsked - 2);
+    EXPECT_EQ(Outcome(app), nullptr);
+
+    EXPECT_EQ(AltF4(app, true, 5), plat::Utf8ToCp1251("Вы согласны выйти и потерять прогресс игры?"));
+    EXPECT_TRUE(app.mShutdown);
 }
 
 }  // namespace

@@ -65,9 +65,11 @@ TEST_F(Options, ChangedOptionsAreKeptAfterQuittingAndStartingAgain)
         ScenarioGame app;
         ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Cleo"));
         ASSERT_TRUE(app.mIsWindowed);
-        // A new player's file says full screen, whatever mode the game runs in.
+        // A new player's file says what the game does: the mode and the volumes in force.
         ASSERT_TRUE(ReadProfile("Cleo"));
-        EXPECT_TRUE(ReadProfile("Cleo")->fullScreen);
+        EXPECT_FALSE(ReadProfile("Cleo")->fullScreen);
+        EXPECT_DOUBLE_EQ(ReadProfile("Cleo")->musicVolume, app.GetMusicLevel());
+        EXPECT_DOUBLE_EQ(ReadProfile("Cleo")->sfxVolume, app.GetEffectsLevel());
 
         OptionsDialog* dialog = OpenOptions(app);
         ASSERT_NE(dialog, nullptr);

@@ -262,6 +262,8 @@ TEST_F(OptionsRun, MenuLeavesTheMissionWithTheChosenScreenMode)
     Click(app, dialog->mFullScreenCheckbox);
     Click(app, dialog->mMenuButton);
     EXPECT_FALSE(app.mIsWindowed);
+    // The player's file keeps the mode the game shows, so the next start shows it too.
+    EXPECT_TRUE(Saved(app).mFullScreen);
     EXPECT_FALSE(app.mWantCursorClip);
     EXPECT_EQ(app.mBoard, nullptr);
     EXPECT_EQ(app.FindDialog(OptionsDialog::kDialogId), nullptr);

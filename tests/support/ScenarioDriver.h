@@ -290,7 +290,8 @@ protected:
         PushMouse(app, SDL_MOUSEBUTTONDOWN, x, y);
         PushMouse(app, SDL_MOUSEBUTTONUP, x, y);
     }
-    void Key(ScenarioGame& app, SDL_Keycode key, SDL_Scancode code)
+    // A key pressed and let go, with the modifiers held (KMOD_LALT: with Alt).
+    void Key(ScenarioGame& app, SDL_Keycode key, SDL_Scancode code, uint16_t modifiers = KMOD_NONE)
     {
         for (uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
             SDL_Event e{};
@@ -299,6 +300,7 @@ protected:
             e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
             e.key.keysym.sym = key;
             e.key.keysym.scancode = code;
+            e.key.keysym.mod = modifiers;
             SDL_PushEvent(&e);
         }
         Run(app, 1);
