@@ -368,8 +368,18 @@ void WalkRuns(const plat::LockedPixels& s, const BlitArea& a, const NativeSource
             if (!skip(first)) {
                 const uint32_t* words = src.native + index;
                 if (!ordered.empty()) {
-                    for (int j = 0; j < run; ++j) ordered[size_t(j)] = src.At(index + (mirrored ? run - 1 - j : j));
-                    words = ordered.data();
+                    uint32_t* out = ordered.data();
+                    const int last = run - 1;
+                    if (src.indices) {
+                        const uint8_t* in = src.indices + index;
+                        if (mirrored)
+                            for (int j = 0; j < run; ++j) out[j] = src.native[in[last - j]];
+                        else
+                            for (int j = 0; j < run; ++j) out[j] = src.native[in[j]];
+                    } else {
+                        for (int j = 0; j < run; ++j) out[j] = words[last - j];
+                    }
+                    words = out;
                 }
                 T* p = d + left;
                 for (int j = vector(p, words, run, first); j < run; ++j) p[j] = T(pixel(p[j], words[j], first));
