@@ -81,7 +81,8 @@ inline Vec OverWhite(Vec d, Vec s, Vec na, Vec w32)
     const Vec w = V::Or(w32, V::Sll32<16>(w32));
     const Vec keep = V::Sub16(V::Set16(256), w);
     const Vec dkRb = V::Mullo16(V::And(d, m), keep), swRb = V::Mullo16(V::And(s, m), w);
-    const Vec dkG = V::Mullo16(V::And(V::Srl32<8>(d), m), keep), swG = V::Mullo16(V::And(V::Srl32<8>(s), m), w);
+    // Green and alpha come down to the low byte of their 16-bit halves in one shift.
+    const Vec dkG = V::Mullo16(V::Srl16<8>(d), keep), swG = V::Mullo16(V::Srl16<8>(s), w);
     const Vec red = V::And(V::Srl16<8>(V::Add16(dkRb, swRb)), V::Set32(0x00FF0000));
     const Vec blue = V::And(V::Add16(V::Srl16<8>(dkRb), V::Srl16<8>(swRb)), V::Set32(0x000000FF));
     const Vec green = V::And(V::Add16(dkG, swG), V::Set32(0x0000FF00));
