@@ -1,5 +1,5 @@
 // The surface blit kernels drawing a full 1280x720 picture onto a 1280x720 surface, at 16
-// and 32 bits: opaque copy, run-walking alpha blend (white and colourised), additive, the
+// and 32 bits: copies (passing over transparent pixels, and straight), run-walking alpha blend (white and colourised), additive, the
 // direct ARGB blend, the nearest-sample stretch and the bilinear rotation. The run-walking
 // blends and the stretch take a second argument, the vector level (0 scalar, 1 SSE2, 2 AVX2);
 // pixman on the same picture (scaled alike, nearest, for the stretch) is the reference.
@@ -100,6 +100,14 @@ void BM_CopyNative(benchmark::State& state)
 {
     Run(state, [](auto& lock, const Picture& p, const Channels&) {
         CopyNative(lock, kScreen, {p.native.data(), nullptr, nullptr, kWidth}, true);
+    });
+}
+
+// Every pixel as it is (an opaque picture): whole rows.
+void BM_CopyNativeStraight(benchmark::State& state)
+{
+    Run(state, [](auto& lock, const Picture& p, const Channels&) {
+        CopyNative(lock, kScreen, {p.native.data(), nullptr, nullptr, kWidth}, false);
     });
 }
 
@@ -208,6 +216,7 @@ void BM_RotatedBilinear(benchmark::State& state)
 #define LEVELS(b) \
     BENCHMARK(b)->ArgNames({"bits", "level"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond)
 BITS(BM_CopyNative);
+BITS(BM_CopyNativeStraight);
 LEVELS(BM_AlphaBlendWhite);
 LEVELS(BM_AlphaBlendColourised);
 BITS(BM_AlphaBlendMirrored);
