@@ -1,8 +1,9 @@
 // The surface blit kernels drawing a full 1280x720 picture onto a 1280x720 surface, at 16
-// and 32 bits: copies (passing over transparent pixels, and straight), run-walking alpha blend (white and colourised), additive, the
-// direct ARGB blend, the nearest-sample stretch and the bilinear rotation. The run-walking
-// blends and the stretch take a second argument, the vector level (0 scalar, 1 SSE2, 2 AVX2);
-// pixman on the same picture (scaled alike, nearest, for the stretch) is the reference.
+// and 32 bits: copies (passing over transparent pixels, and straight), run-walking alpha
+// blend (white and colourised), additive, the direct ARGB blend, the nearest-sample stretch
+// and the bilinear rotation. The run-walking blends and the stretch take a second argument,
+// the vector level (0 scalar, 1 SSE2, 2 AVX2); pixman on the same picture (scaled alike,
+// nearest, for the stretch) is the reference.
 #include <benchmark/benchmark.h>
 
 #include <vector>
