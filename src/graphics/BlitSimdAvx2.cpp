@@ -21,6 +21,7 @@ struct V {
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
     static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static T Select(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }  // bytes of mask all set or clear
     static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }

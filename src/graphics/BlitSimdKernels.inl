@@ -16,7 +16,8 @@ inline int Whole(int count) { return count - count % kLanes; }
 
 // Channel lanes of each pixel: blue is lane 0, green 1, red 2, alpha 3.
 inline Vec LaneMask(int lane) { return V::Set64(uint64_t(0xFFFF) << (16 * lane)); }
-inline Vec Select(Vec mask, Vec a, Vec b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); }
+// a where the mask is set, b elsewhere; every mask here sets or clears whole bytes.
+inline Vec Select(Vec mask, Vec a, Vec b) { return V::Select(mask, a, b); }
 inline Vec Lanes4(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
 {
     return V::Set64(uint64_t(b) | uint64_t(g) << 16 | uint64_t(r) << 32 | uint64_t(a) << 48);
