@@ -43,6 +43,15 @@ public:
         pixman_image_set_component_alpha(mMask, 1);
     }
 
+    // Samples the source scaled by factor (destination pixels per source pixel), nearest.
+    void SetScale(double factor)
+    {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(1.0 / factor), pixman_double_to_fixed(1.0 / factor));
+        pixman_image_set_transform(mSource, &t);
+        pixman_image_set_filter(mSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+
     void Run(pixman_op_t op)
     {
         pixman_image_composite32(op, mSource, mMask, mDest, 0, 0, 0, 0, 0, 0, mWidth, mHeight);

@@ -1,8 +1,9 @@
 // The surface blit kernels drawing a full 1280x720 picture onto a 1280x720 surface, at 16
-// and 32 bits: opaque copy, run-walking alpha blend (white and colourised), additive, the
-// direct ARGB blend, the nearest-sample stretch and the bilinear rotation. The run-walking
-// blends take a second argument, the vector level (0 scalar, 1 SSE2, 2 AVX2); pixman on the
-// same picture is the reference.
+// and 32 bits: copies (passing over transparent pixels, and straight), run-walking alpha
+// blend (white and colourised), additive, the direct ARGB blend, the nearest-sample stretch
+// and the bilinear rotation. The run-walking blends and the stretch take a second argument,
+// the vector level (0 scalar, 1 SSE2, 2 AVX2); pixman on the same picture (scaled alike,
+// nearest, for the stretch) is the reference.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -93,11 +94,21 @@ void Run(benchmark::State& state, Draw draw)
 }
 
 const BlitArea kScreen{0, 0, 0, 0, kWidth, kHeight};
+// The stretches enlarge the picture's top-left quarter to the whole surface.
+constexpr double kStretch = 2.0;
 
 void BM_CopyNative(benchmark::State& state)
 {
     Run(state, [](auto& lock, const Picture& p, const Channels&) {
         CopyNative(lock, kScreen, {p.native.data(), nullptr, nullptr, kWidth}, true);
+    });
+}
+
+// Every pixel as it is (an opaque picture): whole rows.
+void BM_CopyNativeStraight(benchmark::State& state)
+{
+    Run(state, [](auto& lock, const Picture& p, const Channels&) {
+        CopyNative(lock, kScreen, {p.native.data(), nullptr, nullptr, kWidth}, false);
     });
 }
 
@@ -141,7 +152,7 @@ void BM_AdditiveColourised(benchmark::State& state)
 #ifdef TORVANEL_PIXMAN
 // pixman's operator from the same picture onto a surface of the same format; colour
 // (straight) for a solid mask.
-void Pixman(benchmark::State& state, pixman_op_t op, const Rgba* colour)
+void Pixman(benchmark::State& state, pixman_op_t op, const Rgba* colour, double scale = 1.0)
 {
     const plat::PixelFormat& f = FormatOf(state);
     const Picture picture(f);
@@ -152,6 +163,7 @@ void Pixman(benchmark::State& state, pixman_op_t op, const Rgba* colour)
     benchref::PixmanBlit blit(picture.argb.data(), kWidth, kHeight, f.bitCount == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8,
                               lock.bits, lock.pitch);
     if (colour) blit.SetMask(colour->red, colour->green, colour->blue, colour->alpha);
+    if (scale != 1.0) blit.SetScale(scale);
     for (auto _ : state) {
         blit.Run(op);
         benchmark::ClobberMemory();
@@ -164,6 +176,7 @@ void BM_PixmanOver(benchmark::State& state) { Pixman(state, PIXMAN_OP_OVER, null
 void BM_PixmanOverSolidMask(benchmark::State& state) { Pixman(state, PIXMAN_OP_OVER, &kTint); }
 void BM_PixmanAdd(benchmark::State& state) { Pixman(state, PIXMAN_OP_ADD, nullptr); }
 void BM_PixmanAddSolidMask(benchmark::State& state) { Pixman(state, PIXMAN_OP_ADD, &kTint); }
+void BM_PixmanStretchNearest(benchmark::State& state) { Pixman(state, PIXMAN_OP_OVER, nullptr, kStretch); }
 #endif
 
 void BM_DirectArgb(benchmark::State& state)
@@ -173,13 +186,16 @@ void BM_DirectArgb(benchmark::State& state)
     });
 }
 
-void BM_StretchNearest(benchmark::State& state)
+void Stretch(benchmark::State& state, bool mirrored)
 {
-    Run(state, [](auto& lock, const Picture& p, const Channels& ch) {
-        StretchNearest(lock, {0, 0, kWidth, kHeight, 0, 0, kWidth / 2, kHeight / 2},
-                       {p.native.data(), nullptr, nullptr, kWidth}, {}, false, ch, false);
+    Run(state, [mirrored](auto& lock, const Picture& p, const Channels& ch) {
+        StretchNearest(lock, {0, 0, kWidth, kHeight, 0, 0, kWidth / kStretch, kHeight / kStretch},
+                       {p.native.data(), nullptr, nullptr, kWidth}, {}, false, ch, mirrored);
     });
 }
+
+void BM_StretchNearest(benchmark::State& state) { Stretch(state, false); }
+void BM_StretchNearestMirrored(benchmark::State& state) { Stretch(state, true); }
 
 void BM_RotatedBilinear(benchmark::State& state)
 {
@@ -201,13 +217,15 @@ void BM_RotatedBilinear(benchmark::State& state)
 #define LEVELS(b) \
     BENCHMARK(b)->ArgNames({"bits", "level"})->ArgsProduct({{16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond)
 BITS(BM_CopyNative);
+BITS(BM_CopyNativeStraight);
 LEVELS(BM_AlphaBlendWhite);
 LEVELS(BM_AlphaBlendColourised);
 BITS(BM_AlphaBlendMirrored);
 LEVELS(BM_Additive);
 LEVELS(BM_AdditiveColourised);
 BITS(BM_DirectArgb);
-BITS(BM_StretchNearest);
+LEVELS(BM_StretchNearest);
+BITS(BM_StretchNearestMirrored);
 BITS(BM_RotatedBilinear);
 #ifdef TORVANEL_PIXMAN
 #define PIXMAN(b) BENCHMARK(b)->ArgName("bits")->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond)
@@ -215,4 +233,5 @@ PIXMAN(BM_PixmanOver);
 PIXMAN(BM_PixmanOverSolidMask);
 PIXMAN(BM_PixmanAdd);
 PIXMAN(BM_PixmanAddSolidMask);
+PIXMAN(BM_PixmanStretchNearest);
 #endif

@@ -36,6 +36,8 @@ const Kernels kAvx2Chained{
     &Chain<&Kernels::nativeTint16>::Run<uint16_t, const NativeTintArgs&, bool>,
     &Chain<&Kernels::nativeAdd32>::Run<uint32_t, const uint32_t*>,
     &Chain<&Kernels::nativeAdd16>::Run<uint16_t, const uint32_t*, bool>,
+    &Chain<&Kernels::stretch32>::Run<uint32_t, const StretchArgs&>,
+    &Chain<&Kernels::stretch16>::Run<uint16_t, const StretchArgs&>,
 };
 #endif
 

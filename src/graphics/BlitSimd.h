@@ -43,6 +43,20 @@ struct NativeTintArgs {
     bool grey;
 };
 
+// The nearest-sample stretch's blends of premultiplied native words onto a surface, one
+// source word per destination pixel (the caller has sampled them in destination order).
+// Three channel fields from the lowest bit up: at 32 bits the bytes 0, 1, 2; at 16 bits
+// each field's shift and largest value. Factors per field (unused when white), the colour
+// alpha, and whether the blend is the saturating add.
+struct StretchArgs {
+    uint32_t shift[3];
+    uint32_t max[3];
+    uint32_t factor[3];
+    uint32_t alpha;
+    bool white;
+    bool additive;
+};
+
 struct Kernels {
     // MemoryImage rows of straight 0xAARRGGBB pixels.
     int (*blendOntoOpaque)(uint32_t* d, const uint32_t* s, int count);  // own alpha, result opaque
@@ -60,6 +74,8 @@ struct Kernels {
     // lowest (bits 0-7, 8-15, 16-23 at 32 bits; blue, green, red at 16 bits).
     int (*nativeAdd32)(uint32_t* d, const uint32_t* n, int count, const uint32_t* factor);
     int (*nativeAdd16)(uint16_t* d, const uint32_t* n, int count, const uint32_t* factor, bool is565);
+    int (*stretch32)(uint32_t* d, const uint32_t* n, int count, const StretchArgs& a);
+    int (*stretch16)(uint16_t* d, const uint32_t* n, int count, const StretchArgs& a);
 };
 
 // The kernels of the current level; nullptr at the scalar level.

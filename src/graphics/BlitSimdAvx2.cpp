@@ -21,6 +21,7 @@ struct V {
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
     static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }  // ~a & b
+    static T Select(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }  // bytes of mask all set or clear
     static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T Add32(T a, T b) { return _mm256_add_epi32(a, b); }
@@ -31,6 +32,9 @@ struct V {
     static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
     static T AddSat8u(T a, T b) { return _mm256_adds_epu8(a, b); }
+    static T SubSat8u(T a, T b) { return _mm256_subs_epu8(a, b); }
+    static T Max8u(T a, T b) { return _mm256_max_epu8(a, b); }
+    static T CmpEq8(T a, T b) { return _mm256_cmpeq_epi8(a, b); }
     static T AddSat16u(T a, T b) { return _mm256_adds_epu16(a, b); }
     template <int N> static T Srl16(T a) { return _mm256_srli_epi16(a, N); }
     template <int N> static T Sll16(T a) { return _mm256_slli_epi16(a, N); }

@@ -16,7 +16,8 @@ inline int Whole(int count) { return count - count % kLanes; }
 
 // Channel lanes of each pixel: blue is lane 0, green 1, red 2, alpha 3.
 inline Vec LaneMask(int lane) { return V::Set64(uint64_t(0xFFFF) << (16 * lane)); }
-inline Vec Select(Vec mask, Vec a, Vec b) { return V::Or(V::And(mask, a), V::AndNot(mask, b)); }
+// a where the mask is set, b elsewhere; every mask here sets or clears whole bytes.
+inline Vec Select(Vec mask, Vec a, Vec b) { return V::Select(mask, a, b); }
 inline Vec Lanes4(uint32_t b, uint32_t g, uint32_t r, uint32_t a)
 {
     return V::Set64(uint64_t(b) | uint64_t(g) << 16 | uint64_t(r) << 32 | uint64_t(a) << 48);
@@ -51,10 +52,10 @@ inline void OverWeights(Vec sa, Vec da, Vec& na, Vec& w)
         return;
     }
     na = V::Add32(Div255(MulSmall32(V::Sub32(V::Set32(255), da), sa)), da);
-    const Vec safe = V::Or(na, V::And(V::CmpEq32(na, V::Zero()), V::Set32(1)));
     // Both operands are exact in float and the quotient stays at least 1/255 from the
-    // next integer, so truncation gives the integer quotient.
-    w = V::DivTrunc(MulSmall32(sa, V::Set32(255)), safe);
+    // next integer, so truncation gives the integer quotient. na is 0 only where sa is,
+    // in lanes the callers pass over, so what 0 / 0 gives there is never used.
+    w = V::DivTrunc(MulSmall32(sa, V::Set32(255)), na);
 }
 
 // The over blend of straight pixels widened to 16-bit channel lanes, mixed by mix(d, s, w,
@@ -81,11 +82,21 @@ inline Vec OverWhite(Vec d, Vec s, Vec na, Vec w32)
     const Vec w = V::Or(w32, V::Sll32<16>(w32));
     const Vec keep = V::Sub16(V::Set16(256), w);
     const Vec dkRb = V::Mullo16(V::And(d, m), keep), swRb = V::Mullo16(V::And(s, m), w);
-    const Vec dkG = V::Mullo16(V::And(V::Srl32<8>(d), m), keep), swG = V::Mullo16(V::And(V::Srl32<8>(s), m), w);
+    // Green and alpha come down to the low byte of their 16-bit halves in one shift.
+    const Vec dkG = V::Mullo16(V::Srl16<8>(d), keep), swG = V::Mullo16(V::Srl16<8>(s), w);
     const Vec red = V::And(V::Srl16<8>(V::Add16(dkRb, swRb)), V::Set32(0x00FF0000));
     const Vec blue = V::And(V::Add16(V::Srl16<8>(dkRb), V::Srl16<8>(swRb)), V::Set32(0x000000FF));
     const Vec green = V::And(V::Add16(dkG, swG), V::Set32(0x0000FF00));
     return V::Or(V::Or(red, blue), V::Or(green, V::Sll32<24>(na)));
+}
+
+// The white over blend of opaque sources, whatever the destination: na and w are 255, so
+// red and green are (d + 255 s) >> 8, that is s less one where d < s, and blue 255 s >> 8,
+// s less one unless 0. Byte by byte, without widening.
+inline Vec OverOpaqueSource(Vec d, Vec s)
+{
+    const Vec below = V::AndNot(V::CmpEq8(V::Max8u(d, s), d), V::Set32(0x00010100));
+    return V::Or(V::SubSat8u(s, V::Or(below, V::Set32(1))), V::Set32(0xFF000000));
 }
 
 int BlendOntoOpaque(uint32_t* d, const uint32_t* s, int count)
@@ -103,10 +114,15 @@ int Over(uint32_t* d, const uint32_t* s, int count)
 {
     const int n = Whole(count);
     for (int i = 0; i < n; i += kLanes) {
-        const Vec sv = V::Load(s + i), dv = V::Load(d + i);
+        const Vec sv = V::Load(s + i);
         const Vec sa = V::Srl32<24>(sv);
+        if (V::AllSet(V::CmpEq32(sa, V::Set32(255)))) {
+            V::Store(d + i, OverOpaqueSource(V::Load(d + i), sv));
+            continue;
+        }
         const Vec skip = V::CmpEq32(sa, V::Zero());
         if (V::AllSet(skip)) continue;
+        const Vec dv = V::Load(d + i);
         Vec na, w;
         OverWeights(sa, V::Srl32<24>(dv), na, w);
         V::Store(d + i, Select(skip, dv, OverWhite(dv, sv, na, w)));
@@ -387,5 +403,104 @@ int NativeAdd16(uint16_t* d, const uint32_t* nat, int count, const uint32_t* fac
     return n;
 }
 
-constexpr Kernels kKernels{BlendOntoOpaque, Over,         Tint,         Add,          NativeBlend32, NativeBlend16,
-                           NativeCopy16,    NativeTint32, NativeTint16, NativeAdd32, NativeAdd16};
+// ---- Nearest-sample stretch ----
+// A pixel whose sample is passed over keeps its destination: alpha 0 (after the colour's
+// alpha) for the blends, an all-zero word for the add.
+
+// Byte channels: white d * (256 - alpha) >> 8 plus the native word, top byte the native
+// alpha; colourised (d * ia + n * k) >> 8, whose 16-bit wrap-around is the scalar 32-bit
+// one at the red byte; the add saturates. The top byte is 0 but for the white blend.
+int Stretch32(uint32_t* d, const uint32_t* nat, int count, const StretchArgs& a)
+{
+    const int n = Whole(count);
+    const Vec z = V::Zero();
+    const Vec colour = V::Set32(0x00FFFFFF);
+    const Vec k = Lanes4(a.factor[0], a.factor[1], a.factor[2], 0);
+    const Vec ca = V::Set32(a.alpha);
+    const bool tinted = !a.white;
+    for (int i = 0; i < n; i += kLanes) {
+        const Vec nv = V::Load(nat + i);
+        Vec alpha = V::Srl32<24>(nv);
+        if (!a.additive && tinted) alpha = Div255(MulSmall32(alpha, ca));
+        const Vec skip = V::CmpEq32(a.additive ? nv : alpha, z);
+        if (V::AllSet(skip)) continue;
+        const Vec dv = V::Load(d + i), dc = V::And(dv, colour), nc = V::And(nv, colour);
+        Vec out;
+        if (a.additive) {
+            Vec add = nc;
+            if (tinted)
+                add = V::Pack16u(V::Srl16<8>(V::Mullo16(V::UnpackLo8(nc, z), k)),
+                                 V::Srl16<8>(V::Mullo16(V::UnpackHi8(nc, z), k)));
+            out = V::AddSat8u(dc, add);
+        } else {
+            Vec il, ih;
+            Broadcast(V::Sub32(V::Set32(256), alpha), il, ih);
+            Vec lo = V::Mullo16(V::UnpackLo8(dc, z), il), hi = V::Mullo16(V::UnpackHi8(dc, z), ih);
+            if (tinted) {
+                lo = V::Add16(lo, V::Mullo16(V::UnpackLo8(nc, z), k));
+                hi = V::Add16(hi, V::Mullo16(V::UnpackHi8(nc, z), k));
+            }
+            out = V::Pack16u(V::Srl16<8>(lo), V::Srl16<8>(hi));
+            if (!tinted) out = V::Add32(out, nv);
+        }
+        V::Store(d + i, Select(skip, dv, out));
+    }
+    return n;
+}
+
+// Fields of any 16-bit layout: white (d * ia >> 8) per field plus the native word, wrapping
+// at 16 bits; colourised ((d * ia + n * k) >> 8) cut to the field; the add saturates at the
+// field's largest value.
+int Stretch16(uint16_t* d, const uint32_t* nat, int count, const StretchArgs& a)
+{
+    const int step = 2 * kLanes;
+    const int n = count - count % step;
+    const Vec z = V::Zero();
+    const Vec ca = V::Set16(int(a.alpha));
+    const bool tinted = !a.white;
+    Vec max[3], k[3];
+    for (int f = 0; f < 3; ++f) {
+        max[f] = V::Set16(int(a.max[f]));
+        k[f] = V::Set16(int(a.factor[f]));
+    }
+    auto field = [&](Vec v, int f) { return V::And(V::Srl16(v, int(a.shift[f])), max[f]); };
+    for (int i = 0; i < n; i += step) {
+        Vec low, alpha, skip;
+        NativeHalves(nat + i, low, alpha);
+        if (a.additive) {
+            skip = V::Pack32To16(V::CmpEq32(V::Load(nat + i), z), V::CmpEq32(V::Load(nat + i + kLanes), z));
+        } else {
+            if (tinted) {
+                // alpha * ca / 255; the product needs all 16 bits, unsigned.
+                const Vec x = V::Mullo16(alpha, ca);
+                alpha = V::Srl16<8>(V::Add16(V::Add16(x, V::Set16(1)), V::Srl16<8>(x)));
+            }
+            skip = V::CmpEq16(alpha, z);
+        }
+        if (V::AllSet(skip)) continue;
+        const Vec dv = V::Load(d + i);
+        const Vec ia = V::Sub16(V::Set16(256), alpha);
+        Vec out = a.additive || tinted ? z : low;
+        for (int f = 0; f < 3; ++f) {
+            const Vec df = field(dv, f);
+            Vec v;
+            if (a.additive) {
+                Vec nf = field(low, f);
+                if (tinted) nf = V::Srl16<8>(V::Mullo16(nf, k[f]));
+                v = V::Min16(V::Add16(df, nf), max[f]);
+            } else if (tinted) {
+                v = V::And(V::Srl16<8>(V::Add16(V::Mullo16(df, ia), V::Mullo16(field(low, f), k[f]))), max[f]);
+            } else {
+                out = V::Add16(out, V::Sll16(V::Srl16<8>(V::Mullo16(df, ia)), int(a.shift[f])));
+                continue;
+            }
+            out = V::Or(out, V::Sll16(v, int(a.shift[f])));
+        }
+        V::Store(d + i, Select(skip, dv, out));
+    }
+    return n;
+}
+
+constexpr Kernels kKernels{BlendOntoOpaque, Over,         Tint,         Add,         NativeBlend32, NativeBlend16,
+                           NativeCopy16,    NativeTint32, NativeTint16, NativeAdd32, NativeAdd16,   Stretch32,
+                           Stretch16};

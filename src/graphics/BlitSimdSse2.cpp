@@ -21,6 +21,7 @@ struct V {
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
     static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }  // ~a & b
+    static T Select(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T Add32(T a, T b) { return _mm_add_epi32(a, b); }
@@ -31,6 +32,9 @@ struct V {
     static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
     static T CmpEq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
     static T AddSat8u(T a, T b) { return _mm_adds_epu8(a, b); }
+    static T SubSat8u(T a, T b) { return _mm_subs_epu8(a, b); }
+    static T Max8u(T a, T b) { return _mm_max_epu8(a, b); }
+    static T CmpEq8(T a, T b) { return _mm_cmpeq_epi8(a, b); }
     static T AddSat16u(T a, T b) { return _mm_adds_epu16(a, b); }
     template <int N> static T Srl16(T a) { return _mm_srli_epi16(a, N); }
     template <int N> static T Sll16(T a) { return _mm_slli_epi16(a, N); }

@@ -87,6 +87,12 @@ int SurfaceFormatCode(const plat::PixelFormat& f)
     return 0;
 }
 
+// A stretch at its own size is a plain blit: the clipped source keeps whole pixels.
+bool Unscaled(const Rect& destRect, const Rect& srcRect)
+{
+    return destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight;
+}
+
 }  // namespace
 
 DDImage::DDImage(DDInterface* display) : MemoryImage(display->GetApp()), mDisplay(display)
@@ -715,6 +721,10 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClip(srcRect, clipRect, destRect, from, to)) return;
+    if (Unscaled(destRect, srcRect)) {
+        CopyImage(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color, drawMode);
+        return;
+    }
     if (!fastStretch) {
         if (mNoSoftwareDraw || mHasTranslucent || mHasTransparent || mDisplay->Draws3D() || !GetSurface()) {
             MemoryImage::CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch);
@@ -758,6 +768,11 @@ void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, cons
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClipMirror(srcRect, clipRect, destRect, from, to)) return;
+    if (Unscaled(destRect, srcRect)) {
+        CopyImageFlipped(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color,
+                         drawMode);
+        return;
+    }
     if (StretchNearest(image, to, from, color, drawMode, true)) DeleteSoftwareBuffers();
 }
 

@@ -175,7 +175,6 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     mApp->mPresentationRect = mPresentationRect;
     mModeColorDepth = mApp->mColorDepth;
     mWindowed = windowed;
-    mCursorDrawn = false;
     DebugPrintf("Application requests %4lu x %4lu [%2d:%2d]\n", (unsigned long)mDrawWidth,
                 (unsigned long)mDrawHeight, mDrawAspect.mNumerator, mDrawAspect.mDenominator);
 
@@ -212,7 +211,9 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     if (!mPresenter) return Fail(RESULT_SURFACE_FAIL, plat::DDERR_NODIRECTDRAWHW, primaryOp);
     // The test needs the renderer, which comes with the presenter.
     Test3D(window);
-    mPrimary = std::make_shared<plat::Surface>(mDrawWidth, mDrawHeight, format);
+    // The window is the screen: frames go to it through the presenter, so the primary only
+    // carries the format and holds no pixels.
+    mPrimary = std::make_shared<plat::Surface>(0, 0, format);
 
     plat::HResult hr = CreateSurface({mDrawWidth, mDrawHeight, m3DEnabled}, mDrawSurface);
     if (GotDXError(hr, drawOp)) return RESULT_SURFACE_FAIL;
@@ -222,13 +223,8 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     mRefreshRate = UsableRefreshRate(window->RefreshRate(), mApp->mVsyncUnreliable);
     mFrameMs = 1000 / mRefreshRate;
 
-    hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mOldCursorArea);
-    if (GotDXError(hr, "CreateSurface OldCursorArea")) return RESULT_SURFACE_FAIL;
     hr = CreateSurface({kCursorAreaSize, kCursorAreaSize, false}, mNewCursorArea);
     if (GotDXError(hr, "CreateSurface NewCursorArea")) return RESULT_SURFACE_FAIL;
-    mOldCursorImage = std::make_unique<DDImage>(this);
-    mOldCursorImage->SetSurface(mOldCursorArea);
-    mOldCursorImage->SetTransAlpha(false, false);
     mNewCursorImage = std::make_unique<DDImage>(this);
     mNewCursorImage->SetSurface(mNewCursorArea);
     mNewCursorImage->SetTransAlpha(false, false);
@@ -277,9 +273,7 @@ void DDInterface::Cleanup()
     CriticalLockGuard guard(mLock);
     mInitialised = false;
     mD3D->Cleanup();
-    mOldCursorImage.reset();
     mNewCursorImage.reset();
-    mOldCursorArea.reset();
     mNewCursorArea.reset();
     mScreenImage.reset();
     mDrawSurface.reset();
@@ -302,7 +296,7 @@ void DDInterface::RemoveDDImage(DDImage* image)
 
 bool DDInterface::IsCursorImage(const DDImage* image) const
 {
-    return image && (image == mOldCursorImage.get() || image == mNewCursorImage.get());
+    return image && image == mNewCursorImage.get();
 }
 
 bool DDInterface::SetCursorImage(Image* image)
@@ -331,39 +325,7 @@ Rect DDInterface::CursorRect(int x, int y) const
     return Rect(x - kCursorAreaSize / 2, y - kCursorAreaSize / 2, kCursorAreaSize, kCursorAreaSize);
 }
 
-// Saves the pixels under the cursor into the old area, then copies them into the new area,
-// draws the cursor over them there and puts the result on the surface.
-void DDInterface::DrawCursor(plat::Surface& surface)
-{
-    mCursorDrawn = false;
-    if (!mCursorImage || !mPrimary) return;
-    const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
-    const Rect dest = cursor.Intersection(mPresentationRect);
-    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
-    const Rect area(dest.mX - cursor.mX, dest.mY - cursor.mY, dest.mWidth, dest.mHeight);
-    const plat::SurfaceRect destRect = ToSurfaceRect(dest), areaRect = ToSurfaceRect(area);
-    if (mOldCursorArea->Blt(&areaRect, surface, &destRect, false) != plat::DD_OK) return;
-    mCursorDrawn = true;
-    mNewCursorArea->Blt(nullptr, *mOldCursorArea, nullptr, false);
-    Graphics g(mNewCursorImage.get());
-    g.DrawImage(mCursorImage, (kCursorAreaSize - mCursorImage->GetWidth()) / 2,
-                (kCursorAreaSize - mCursorImage->GetHeight()) / 2);
-    surface.Blt(&destRect, *mNewCursorArea, &areaRect, false);
-}
-
-void DDInterface::RestoreCursorArea(plat::Surface& surface)
-{
-    if (!mCursorDrawn || !mPrimary) return;
-    const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
-    const Rect dest = cursor.Intersection(Rect(0, 0, mDrawWidth, mDrawHeight));
-    mCursorDrawn = false;
-    if (dest.mWidth <= 0 || dest.mHeight <= 0) return;
-    const Rect area(dest.mX - cursor.mX, dest.mY - cursor.mY, dest.mWidth, dest.mHeight);
-    const plat::SurfaceRect destRect = ToSurfaceRect(dest), areaRect = ToSurfaceRect(area);
-    surface.Blt(&destRect, *mOldCursorArea, &areaRect, false);
-}
-
-bool DDInterface::Redraw(const Rect* rect)
+bool DDInterface::Redraw(const Rect*)
 {
     CriticalLockGuard guard(mLock);
     if (!mInitialised) return false;
@@ -383,51 +345,56 @@ bool DDInterface::Redraw(const Rect* rect)
     plat::LockedPixels locked;
     plat::HResult hr = mDrawSurface->Lock(locked);
     if (hr == plat::DD_OK) mDrawSurface->Unlock();
-    const Rect whole(0, 0, mDrawWidth, mDrawHeight);
-    const Rect part = rect ? rect->Intersection(whole) : mPresentationRect;
-    const plat::SurfaceRect partRect = ToSurfaceRect(part);
+    // The window is given whole frames, so a partial redraw shows the whole frame too; the
+    // cursor goes over it as an overlay, never into the frame.
     const plat::Surface& frame = mScreenInVideoMemory ? *mBackBuffer : *mDrawSurface;
-
-    // The primary keeps the last frame outside a partial redraw, so the cursor drawn over it
-    // is taken away first and drawn again at the latest position afterwards.
-    RestoreCursorArea(*mPrimary);
-    if (hr == plat::DD_OK && part.mWidth > 0 && part.mHeight > 0) hr = mPrimary->Blt(&partRect, frame, &partRect, false);
-    mDrawnCursorX = mRequestedCursorX;
-    mDrawnCursorY = mRequestedCursorY;
-    if (mWindowed || SoftwareCursorInFullScreen()) DrawCursor(*mPrimary);
-    if (hr == plat::DD_OK && !mPresenter->Present(*mPrimary)) hr = plat::DDERR_SURFACEBUSY;
+    plat::SurfaceRect source, dest;
+    const plat::Surface* overlay = hr == plat::DD_OK ? CursorOverlay(&frame, source, dest) : nullptr;
+    if (hr == plat::DD_OK && !mPresenter->Present(frame, overlay, source, dest)) hr = plat::DDERR_SURFACEBUSY;
     return !GotDXError(hr, RedrawOperation());
 }
 
 // The frame stays on the device and is shown from there; only the pixels under the
-// software cursor are read back, to draw the cursor over them in the new cursor area.
+// software cursor are read back.
 bool DDInterface::PresentTarget()
+{
+    plat::SurfaceRect source, dest;
+    const plat::Surface* overlay = CursorOverlay(nullptr, source, dest);
+    const bool shown = mPresenter->PresentTarget(*mD3D->GetDevice(), overlay, source, dest);
+    return !GotDXError(shown ? plat::DD_OK : plat::DDERR_SURFACEBUSY, RedrawOperation());
+}
+
+// Takes the requested cursor position as the drawn one and, where the software cursor
+// shows, puts the frame's pixels under it (from the frame surface, or read back from the
+// device's target when frame is null) into the new cursor area and draws the cursor there.
+// The area, with its part `source` to go at `dest`, or null when no cursor shows.
+const plat::Surface* DDInterface::CursorOverlay(const plat::Surface* frame, plat::SurfaceRect& source,
+                                                plat::SurfaceRect& dest)
 {
     mDrawnCursorX = mRequestedCursorX;
     mDrawnCursorY = mRequestedCursorY;
-    mCursorDrawn = false;
-    const plat::Surface* overlay = nullptr;
-    plat::SurfaceRect source, dest;
-    if (mCursorImage && (mWindowed || SoftwareCursorInFullScreen())) {
-        const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
-        const Rect d = cursor.Intersection(mPresentationRect);
+    if (!mCursorImage || !(mWindowed || SoftwareCursorInFullScreen())) return nullptr;
+    const Rect cursor = CursorRect(mDrawnCursorX, mDrawnCursorY);
+    const Rect d = cursor.Intersection(mPresentationRect);
+    if (d.mWidth <= 0 || d.mHeight <= 0) return nullptr;
+    source = ToSurfaceRect(Rect(d.mX - cursor.mX, d.mY - cursor.mY, d.mWidth, d.mHeight));
+    dest = ToSurfaceRect(d);
+    plat::HResult hr;
+    if (frame) {
+        hr = mNewCursorArea->Blt(&source, *frame, &dest, false);
+    } else {
         plat::LockedPixels area;
-        if (d.mWidth > 0 && d.mHeight > 0 && mNewCursorArea->Lock(area) == plat::DD_OK) {
-            source = ToSurfaceRect(Rect(d.mX - cursor.mX, d.mY - cursor.mY, d.mWidth, d.mHeight));
-            dest = ToSurfaceRect(d);
-            uint8_t* at = area.bits + ptrdiff_t(source.top) * area.pitch + source.left * int(area.format.BytesPerPixel());
-            const plat::HResult hr = mD3D->GetDevice()->ReadTarget(&dest, area.format, at, area.pitch);
-            mNewCursorArea->Unlock();
-            if (hr == plat::DD_OK) {
-                Graphics g(mNewCursorImage.get());
-                g.DrawImage(mCursorImage, (kCursorAreaSize - mCursorImage->GetWidth()) / 2,
-                            (kCursorAreaSize - mCursorImage->GetHeight()) / 2);
-                overlay = mNewCursorArea.get();
-            }
-        }
+        hr = mNewCursorArea->Lock(area);
+        if (hr != plat::DD_OK) return nullptr;
+        uint8_t* at = area.bits + ptrdiff_t(source.top) * area.pitch + source.left * int(area.format.BytesPerPixel());
+        hr = mD3D->GetDevice()->ReadTarget(&dest, area.format, at, area.pitch);
+        mNewCursorArea->Unlock();
     }
-    const bool shown = mPresenter->PresentTarget(*mD3D->GetDevice(), overlay, source, dest);
-    return !GotDXError(shown ? plat::DD_OK : plat::DDERR_SURFACEBUSY, RedrawOperation());
+    if (hr != plat::DD_OK) return nullptr;
+    Graphics g(mNewCursorImage.get());
+    g.DrawImage(mCursorImage, (kCursorAreaSize - mCursorImage->GetWidth()) / 2,
+                (kCursorAreaSize - mCursorImage->GetHeight()) / 2);
+    return mNewCursorArea.get();
 }
 
 bool DDInterface::SoftwareCursorInFullScreen() const { return !mWindowed && mApp->mCustomCursors && !mApp->mInPopup; }

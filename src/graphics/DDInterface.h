@@ -126,8 +126,7 @@ public:
 private:
     plat::PixelFormat PrimaryFormat() const;
     Rect CursorRect(int x, int y) const;
-    void DrawCursor(plat::Surface& surface);
-    void RestoreCursorArea(plat::Surface& surface);
+    const plat::Surface* CursorOverlay(const plat::Surface* frame, plat::SurfaceRect& source, plat::SurfaceRect& dest);
     bool PresentTarget();
     bool SoftwareCursorInFullScreen() const;
     const char* RedrawOperation() const;
@@ -166,9 +165,9 @@ private:
     std::atomic<int> mRequestedCursorX{0}, mRequestedCursorY{0};
     int mDrawnCursorX = 0, mDrawnCursorY = 0;
     Image* mCursorImage = nullptr;
-    bool mCursorDrawn = false;
-    std::shared_ptr<plat::Surface> mOldCursorArea, mNewCursorArea;
-    std::unique_ptr<DDImage> mOldCursorImage, mNewCursorImage;
+    // The cursor over the pixels under it, shown over the frame.
+    std::shared_ptr<plat::Surface> mNewCursorArea;
+    std::unique_ptr<DDImage> mNewCursorImage;
     std::string mErrorText;
 };
 

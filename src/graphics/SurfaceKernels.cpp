@@ -323,10 +323,22 @@ void SmoothLine(const plat::LockedPixels& s, double x1, double y1, double x2, do
 template <typename T>
 void CopyNativeT(const plat::LockedPixels& s, const BlitArea& a, const NativeSource& src, bool skipTransparent)
 {
+    // Every pixel written as it is: whole rows, narrowed in vectors at 16 bits.
+    const bool straight = !skipTransparent && !src.indices;
+    const BlitSimd::Kernels* simd = BlitSimd::Active();
     for (int row = 0; row < a.height; ++row) {
         T* d = RowPtr<T>(s, a.destY + row) + a.destX;
         const int base = (a.srcY + row) * src.stride + a.srcX;
-        for (int i = 0; i < a.width; ++i) {
+        int i = 0;
+        if constexpr (sizeof(T) == 4) {
+            if (straight) {
+                std::copy_n(src.native + base, a.width, d);
+                continue;
+            }
+        } else if (straight && simd) {
+            i = simd->nativeCopy16(d, src.native + base, a.width);
+        }
+        for (; i < a.width; ++i) {
             const uint32_t n = src.At(base + i);
             if (skipTransparent && (n >> 24) == 0) continue;
             d[i] = T(n);
@@ -335,30 +347,45 @@ void CopyNativeT(const plat::LockedPixels& s, const BlitArea& a, const NativeSou
 }
 
 // Walks the runs of every row; skip(firstNative) says whether a run is passed over, and
-// every pixel of the others becomes pixel(dest, native, firstNative). Left to right from a
-// source of native words per pixel, vector(dest, native, count, firstNative) may draw the
-// leading pixels of a run first and returns how many it drew.
+// every pixel of the others becomes pixel(dest, native, firstNative). vector(dest, native,
+// count, firstNative) may draw the leading pixels of a run first, left to right from native
+// words in destination order, and returns how many it drew: straight from a source of native
+// words per pixel, or from the run's words put in that order first (mirrored or indexed).
 template <typename T, typename Skip, typename Pixel, typename Vector>
 void WalkRuns(const plat::LockedPixels& s, const BlitArea& a, const NativeSource& src, bool mirrored, Skip skip,
               Pixel pixel, Vector vector)
 {
-    const int step = mirrored ? -1 : 1;
-    const bool vectors = !mirrored && !src.indices;
+    std::vector<uint32_t> ordered;
+    if (mirrored || src.indices) ordered.resize(size_t(a.width));
     for (int row = 0; row < a.height; ++row) {
-        T* d = RowPtr<T>(s, a.destY + row) + (mirrored ? a.destX + a.width - 1 : a.destX);
+        T* d = RowPtr<T>(s, a.destY + row) + a.destX;
         int index = (a.srcY + row) * src.stride + a.srcX;
-        int remaining = a.width;
-        while (remaining > 0) {
-            const int run = std::min<int>(src.runs[index], remaining);
+        int left = mirrored ? a.width : 0;  // the run's leftmost destination pixel, mirrored: after it
+        while (left != (mirrored ? 0 : a.width)) {
+            const int run = std::min<int>(src.runs[index], mirrored ? left : a.width - left);
+            if (mirrored) left -= run;
             const uint32_t first = src.At(index);
             if (!skip(first)) {
-                const int done = vectors ? vector(d, src.native + index, run, first) : 0;
-                T* p = d + done;
-                for (int j = done; j < run; ++j, p += step) *p = T(pixel(*p, src.At(index + j), first));
+                const uint32_t* words = src.native + index;
+                if (!ordered.empty()) {
+                    uint32_t* out = ordered.data();
+                    const int last = run - 1;
+                    if (src.indices) {
+                        const uint8_t* in = src.indices + index;
+                        if (mirrored)
+                            for (int j = 0; j < run; ++j) out[j] = src.native[in[last - j]];
+                        else
+                            for (int j = 0; j < run; ++j) out[j] = src.native[in[j]];
+                    } else {
+                        for (int j = 0; j < run; ++j) out[j] = words[last - j];
+                    }
+                    words = out;
+                }
+                T* p = d + left;
+                for (int j = vector(p, words, run, first); j < run; ++j) p[j] = T(pixel(p[j], words[j], first));
             }
             index += run;
-            d += step * run;
-            remaining -= run;
+            if (!mirrored) left += run;
         }
     }
 }
@@ -608,6 +635,61 @@ void StretchWalk(const plat::LockedPixels& s, const StretchArea& a, const Native
     }
 }
 
+// The same walk with the row's samples gathered first, in destination order, for a vector
+// blend: vector(dest, samples, count) draws the leading pixels and returns how many.
+template <typename T, typename Kernel, typename Vector>
+void StretchWalkRows(const plat::LockedPixels& s, const StretchArea& a, const NativeSource& src, bool mirrored,
+                     Kernel kernel, Vector vector)
+{
+    int32_t v = Trunc(a.srcY * 65536.0);
+    const int32_t du = Trunc(a.srcWidth * 65536.0 / a.destWidth);
+    const int32_t dv = Trunc(a.srcHeight * 65536.0 / a.destHeight);
+    const int width = a.destWidth;
+    // Every row samples the same columns; a mirrored draw takes them from the right.
+    std::vector<int32_t> columns(static_cast<size_t>(width));
+    int32_t u = Trunc(a.srcX * 65536.0);
+    for (int col = 0; col < width; ++col, u += du) columns[size_t(mirrored ? width - 1 - col : col)] = u >> 16;
+    std::vector<uint32_t> samples(static_cast<size_t>(width));
+    for (int row = 0; row < a.destHeight; ++row, v += dv) {
+        T* d = RowPtr<T>(s, a.destY + row) + a.destX;
+        const int base = (v >> 16) * src.stride;
+        if (src.indices) {
+            for (int i = 0; i < width; ++i) samples[size_t(i)] = src.native[src.indices[base + columns[size_t(i)]]];
+        } else {
+            const uint32_t* line = src.native + base;
+            for (int i = 0; i < width; ++i) samples[size_t(i)] = line[columns[size_t(i)]];
+        }
+        for (int i = vector(d, samples.data(), width); i < width; ++i) kernel(d[i], samples[size_t(i)]);
+    }
+}
+
+// The fields of the vector stretch blends for a format, or false where they cannot stand in
+// for the scalar arithmetic: 32 bits need one byte per channel, 16 bits contiguous fields;
+// the add needs saturation tables that describe the format's own fields.
+bool StretchFields(const plat::PixelFormat& f, const Channels& ch, bool additive, BlitSimd::StretchArgs& args)
+{
+    if (additive && !ChannelsMatch(f, ch)) return false;
+    const uint32_t m[3] = {f.redMask, f.greenMask, f.blueMask};
+    if (f.bitCount == 32) {
+        int pos[3];
+        if (!BytePositions(f, pos)) return false;
+        const uint32_t factor[3] = {args.factor[0], args.factor[1], args.factor[2]};
+        for (int i = 0; i < 3; ++i) {
+            args.factor[pos[i]] = factor[i];
+            args.shift[i] = uint32_t(8 * i);
+            args.max[i] = 0xFF;
+        }
+        return true;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t shift = MaskShift(m[i]), max = (1u << MaskBits(m[i])) - 1;
+        if (m[i] == 0 || m[i] > 0xFFFF || m[i] != max << shift) return false;
+        args.shift[i] = shift;
+        args.max[i] = max;
+    }
+    return true;
+}
+
 template <typename T>
 void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const NativeSource& src, const Rgba& c,
                      bool additive, const Channels& ch, bool mirrored)
@@ -618,8 +700,21 @@ void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const Na
     const uint32_t shift[3] = {ch.redShift, ch.greenShift, ch.blueShift};
     const uint32_t* clamp[3] = {ch.redClamp, ch.greenClamp, ch.blueClamp};
     const bool white = c.IsWhite();
+    BlitSimd::StretchArgs args{{}, {}, {kc[0], kc[1], kc[2]}, ca, white, additive};
+    const BlitSimd::Kernels* simd = BlitSimd::Active();
+    if (simd && !StretchFields(s.format, ch, additive, args)) simd = nullptr;
+    // The scalar level keeps the plain walk, the reference for the vector one.
+    auto walk = [&](auto kernel) {
+        if (!simd) return StretchWalk<T>(s, a, src, mirrored, kernel);
+        StretchWalkRows<T>(s, a, src, mirrored, kernel, [&](T* d, const uint32_t* n, int count) {
+            if constexpr (sizeof(T) == 4)
+                return simd->stretch32(d, n, count, args);
+            else
+                return simd->stretch16(d, n, count, args);
+        });
+    };
     if (!additive && white) {
-        StretchWalk<T>(s, a, src, mirrored, [&](T& d, uint32_t p) {
+        walk([&](T& d, uint32_t p) {
             const uint32_t alpha = p >> 24;
             if (alpha == 0) return;
             uint32_t v = sizeof(T) == 2 ? (p & 0xFFFF) : p;
@@ -627,7 +722,7 @@ void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const Na
             d = T(v);
         });
     } else if (!additive) {
-        StretchWalk<T>(s, a, src, mirrored, [&](T& d, uint32_t p) {
+        walk([&](T& d, uint32_t p) {
             const uint32_t alpha = (p >> 24) * ca / 255;
             if (alpha == 0) return;
             uint32_t v = 0;
@@ -638,7 +733,7 @@ void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const Na
             d = T(v);
         });
     } else if (white) {
-        StretchWalk<T>(s, a, src, mirrored, [&](T& d, uint32_t p) {
+        walk([&](T& d, uint32_t p) {
             if (p == 0) return;
             uint32_t v = 0;
             for (int i = 0; i < 3; ++i) {
@@ -648,7 +743,7 @@ void StretchNearestT(const plat::LockedPixels& s, const StretchArea& a, const Na
             d = T(v);
         });
     } else {
-        StretchWalk<T>(s, a, src, mirrored, [&](T& d, uint32_t p) {
+        walk([&](T& d, uint32_t p) {
             if (p == 0) return;
             uint32_t v = 0;
             for (int i = 0; i < 3; ++i) {

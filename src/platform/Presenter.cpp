@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace plat {
 
 namespace {
@@ -13,10 +17,38 @@ SDL_Texture* Texture(void* p) { return static_cast<SDL_Texture*>(p); }
 
 // 16-bit surfaces are widened into a 32-bit texture here, by bit replication (a channel at
 // its maximum becomes 255), so the picture does not depend on how a driver or a converter
-// expands 5- and 6-bit channels.
+// expands 5- and 6-bit channels. 32-bit surfaces with red in the high byte go into a texture
+// of the other byte order, red and blue swapped here in vectors: the GL renderer keeps its
+// textures red first, and its own conversion is a loop over every pixel that costs as much
+// as a third of a software frame.
 Uint32 TextureFormat(const PixelFormat& f)
 {
-    return f.bitCount == 16 ? Uint32(SDL_PIXELFORMAT_RGB888) : SdlSurfaceFormat(f);
+    if (f.bitCount == 16) return SDL_PIXELFORMAT_RGB888;
+    if (f == kFormatRgb32) return SDL_PIXELFORMAT_BGR888;
+    return SdlSurfaceFormat(f);
+}
+
+void SwapRedBlue(const Surface& surface, uint8_t* texels, int pitch)
+{
+    const int width = surface.Width();
+    for (int y = 0; y < surface.Height(); ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(surface.Row(y));
+        uint32_t* dst = reinterpret_cast<uint32_t*>(texels + size_t(y) * size_t(pitch));
+        int x = 0;
+#ifdef __SSE2__
+        const __m128i keep = _mm_set1_epi32(int(0xFF00FF00));
+        for (; x + 4 <= width; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+            const __m128i rb = _mm_andnot_si128(keep, p);  // the two 16-bit halves of each pixel swap
+            const __m128i br = _mm_shufflehi_epi16(_mm_shufflelo_epi16(rb, 0xB1), 0xB1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_or_si128(_mm_and_si128(p, keep), br));
+        }
+#endif
+        for (; x < width; ++x) {
+            const uint32_t p = src[x];
+            dst[x] = (p & 0xFF00FF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+        }
+    }
 }
 
 void Widen16(const Surface& surface, uint8_t* texels, int pitch)
@@ -117,54 +149,63 @@ bool Presenter::DrawFrame()
     return SDL_RenderCopy(r, Texture(mOverlay), &src, &to) == 0;
 }
 
+// Uploads the overlay's pixels to be drawn over the next frames; false when that failed.
+bool Presenter::SetOverlay(const Surface* overlay, const SurfaceRect& source, const SurfaceRect& dest)
+{
+    mOverlayShown = false;
+    if (!overlay || source.Width() <= 0 || source.Height() <= 0) return true;
+    const Uint32 format = SdlSurfaceFormat(overlay->Format());
+    int w = 0, h = 0;
+    Uint32 have = 0;
+    if (mOverlay && (SDL_QueryTexture(Texture(mOverlay), &have, nullptr, &w, &h) != 0 || have != format ||
+                     w != overlay->Width() || h != overlay->Height())) {
+        SDL_DestroyTexture(Texture(mOverlay));
+        mOverlay = nullptr;
+    }
+    if (!mOverlay)
+        mOverlay = SDL_CreateTexture(Renderer(mRenderer), format, SDL_TEXTUREACCESS_STREAMING, overlay->Width(),
+                                     overlay->Height());
+    if (!mOverlay || SDL_UpdateTexture(Texture(mOverlay), nullptr, overlay->Row(0), overlay->Pitch()) != 0)
+        return false;
+    mOverlayShown = true;
+    mOverlaySource = source;
+    mOverlayDest = dest;
+    return true;
+}
+
 bool Presenter::PresentTarget(Device3D& device, const Surface* overlay, const SurfaceRect& source,
                               const SurfaceRect& dest)
 {
     SDL_Texture* target = static_cast<SDL_Texture*>(DeviceTargetTexture(device));
     if (!target || device.TargetWidth() != mWidth || device.TargetHeight() != mHeight) return false;
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
-    mOverlayShown = false;
-    if (overlay && source.Width() > 0 && source.Height() > 0) {
-        const Uint32 format = SdlSurfaceFormat(overlay->Format());
-        int w = 0, h = 0;
-        Uint32 have = 0;
-        if (mOverlay && (SDL_QueryTexture(Texture(mOverlay), &have, nullptr, &w, &h) != 0 || have != format ||
-                         w != overlay->Width() || h != overlay->Height())) {
-            SDL_DestroyTexture(Texture(mOverlay));
-            mOverlay = nullptr;
-        }
-        if (!mOverlay)
-            mOverlay = SDL_CreateTexture(Renderer(mRenderer), format, SDL_TEXTUREACCESS_STREAMING, overlay->Width(),
-                                         overlay->Height());
-        if (!mOverlay || SDL_UpdateTexture(Texture(mOverlay), nullptr, overlay->Row(0), overlay->Pitch()) != 0)
-            return false;
-        mOverlayShown = true;
-        mOverlaySource = source;
-        mOverlayDest = dest;
-    }
+    if (!SetOverlay(overlay, source, dest)) return false;
     mShownTarget = target;
     if (!DrawFrame()) return false;
     SDL_RenderPresent(Renderer(mRenderer));
     return true;
 }
 
-bool Presenter::Present(const Surface& surface)
+bool Presenter::Present(const Surface& surface, const Surface* overlay, const SurfaceRect& source,
+                        const SurfaceRect& dest)
 {
     if (surface.IsLocked() || surface.Width() != mWidth || surface.Height() != mHeight ||
         !(surface.Format() == mFormat))
         return false;
     mShownTarget = nullptr;
-    mOverlayShown = false;
-    if (mFormat.bitCount == 16) {
+    if (mFormat.bitCount == 16 || mFormat == kFormatRgb32) {
         void* texels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(Texture(mTexture), nullptr, &texels, &pitch) != 0) return false;
-        Widen16(surface, static_cast<uint8_t*>(texels), pitch);
+        if (mFormat.bitCount == 16)
+            Widen16(surface, static_cast<uint8_t*>(texels), pitch);
+        else
+            SwapRedBlue(surface, static_cast<uint8_t*>(texels), pitch);
         SDL_UnlockTexture(Texture(mTexture));
     } else if (SDL_UpdateTexture(Texture(mTexture), nullptr, surface.Row(0), surface.Pitch()) != 0) {
         return false;
     }
-    if (!DrawFrame()) return false;
+    if (!SetOverlay(overlay, source, dest) || !DrawFrame()) return false;
     SDL_RenderPresent(Renderer(mRenderer));
     return true;
 }

@@ -26,10 +26,13 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // Uploads the surface (which must be unlocked, of this size and format) and shows it.
-    bool Present(const Surface& surface);
-    // Shows a device's render target of this size straight from the renderer, with the part
-    // `source` of an overlay surface (the software cursor; null for none) at `dest`.
+    // Uploads the surface (which must be unlocked, of this size and format) and shows it,
+    // with the part `source` of an overlay surface (the software cursor; null for none) at
+    // `dest`.
+    bool Present(const Surface& surface, const Surface* overlay = nullptr, const SurfaceRect& source = {},
+                 const SurfaceRect& dest = {});
+    // Shows a device's render target of this size straight from the renderer, with an
+    // overlay as above.
     bool PresentTarget(Device3D& device, const Surface* overlay, const SurfaceRect& source, const SurfaceRect& dest);
     // The window's pixels as last presented, 0xAARRGGBB, row by row; false on failure.
     bool ReadBack(std::vector<uint32_t>& pixels, int& width, int& height);
@@ -41,6 +44,7 @@ public:
 
 private:
     Presenter(void* renderer, void* texture, int width, int height, PixelFormat format);
+    bool SetOverlay(const Surface* overlay, const SurfaceRect& source, const SurfaceRect& dest);
     bool DrawFrame();
 
     void* mRenderer;

@@ -30,6 +30,13 @@ template <typename T>
 void CopyRows(uint8_t* dst, int32_t dstPitch, const SurfaceRect& d, const uint8_t* src,
               int32_t srcPitch, const SurfaceRect& s, bool keyed, uint32_t key, uint32_t keyMask)
 {
+    if (!keyed && s.Width() == d.Width() && s.Height() == d.Height()) {
+        // Unscaled: whole rows.
+        for (int y = 0; y < d.Height(); ++y)
+            std::memcpy(dst + size_t(d.top + y) * size_t(dstPitch) + size_t(d.left) * sizeof(T),
+                        src + size_t(s.top + y) * size_t(srcPitch) + size_t(s.left) * sizeof(T), size_t(d.Width()) * sizeof(T));
+        return;
+    }
     const uint32_t stepU = uint32_t((uint64_t(uint32_t(s.Width())) << 16) / uint32_t(d.Width()));
     const uint32_t stepV = uint32_t((uint64_t(uint32_t(s.Height())) << 16) / uint32_t(d.Height()));
     uint32_t v = 0;

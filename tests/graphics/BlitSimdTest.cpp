@@ -1,7 +1,8 @@
 // The vector blit kernels against the scalar ones, bit for bit: every vector level this
 // processor runs draws the same pixels as the scalar level, over every pair of alpha values,
 // every pair of channel values (at chosen alphas and at varied ones), every pair of colour
-// factor and channel value, and any width, offset and alignment.
+// factor and channel value, and any width, offset and alignment; the nearest-sample stretch
+// too, at any scale, mirrored or not.
 #include "SurfaceTarget.h"
 
 #include <gtest/gtest.h>
@@ -107,14 +108,17 @@ struct ImageCase {
     bool opaqueDest;  // the run path when white
 };
 
+// gColorWhite lives in another file and may not be made yet when this table is.
+const Color kWhiteColour(255, 255, 255, 255);
+
 const ImageCase kImageCases[] = {
-    {"runs", gColorWhite, 0, true},
-    {"white", gColorWhite, 0, false},
+    {"runs", kWhiteColour, 0, true},
+    {"white", kWhiteColour, 0, false},
     {"grey", Color(100, 100, 100, 255), 0, false},
     {"greyHalf", Color(255, 255, 255, 128), 0, true},
     {"colour", Color(255, 128, 64, 200), 0, false},
     {"colourOpaque", Color(10, 200, 250, 255), 0, true},
-    {"add", gColorWhite, 1, true},
+    {"add", kWhiteColour, 1, true},
     {"addColour", Color(255, 128, 64, 200), 1, false},
     {"addColourOpaque", Color(40, 255, 0, 255), 1, true},
 };
@@ -160,6 +164,14 @@ TEST_P(ImageBlitSimd, EveryAlphaPairAndEveryChannelPair)
         const Pass p = ChannelPairs(alpha, c.opaqueDest, uint32_t(alpha + 1));
         ExpectSameAtEveryLevel("source alpha " + std::to_string(alpha), [&] { return BlitPass(p, c); });
     }
+    // Opaque sources over every channel pair, in an image whose row below (not drawn) is
+    // translucent: an image without translucency is copied, not blended.
+    Pass opaque = ChannelPairs(255, c.opaqueDest, 300);
+    for (uint32_t x = 0; x < kSide; ++x) {
+        opaque.src.push_back(0x80000000 | x);
+        opaque.dest.push_back(0xFF000000 | x);
+    }
+    ExpectSameAtEveryLevel("opaque among translucent", [&] { return BlitPass(opaque, c); });
 }
 
 TEST_P(ImageBlitSimd, EveryWidthOffsetAndAlignment)
@@ -305,8 +317,10 @@ SurfacePass SurfacePairs(const plat::PixelFormat& f, int alpha, uint32_t seed, i
     return p;
 }
 
-std::vector<uint32_t> BlitSurface(const SurfacePass& p, const SurfaceCase& c, const SurfaceKernels::BlitArea& area,
-                                  int destWidth, int destHeight)
+// The destination's pixels after draw(target) on a surface filled from the pass.
+template <typename Draw>
+std::vector<uint32_t> DrawSurface(const SurfacePass& p, const SurfaceCase& c, int destWidth, int destHeight,
+                                  Draw draw)
 {
     SurfaceTarget t(destWidth, destHeight, c.format);
     for (int y = 0; y < destHeight; ++y) {
@@ -321,16 +335,42 @@ std::vector<uint32_t> BlitSurface(const SurfacePass& p, const SurfaceCase& c, co
             }
         }
     }
-    const std::vector<uint8_t> runs = Runs(p, c.additive);
-    const SurfaceKernels::NativeSource src{p.native.data(), nullptr, runs.data(), p.width};
-    if (c.additive)
-        SurfaceKernels::BlendAdditiveRuns(t.lock, area, src, c.colour, t.Ch(), false);
-    else
-        SurfaceKernels::BlendAlphaRuns(t.lock, area, src, c.colour, false);
+    draw(t);
     std::vector<uint32_t> out;
     for (int y = 0; y < destHeight; ++y)
         for (uint32_t v : t.Row(y)) out.push_back(v);
     return out;
+}
+
+std::vector<uint32_t> BlitSurface(const SurfacePass& p, const SurfaceCase& c, const SurfaceKernels::BlitArea& area,
+                                  int destWidth, int destHeight, bool mirrored = false)
+{
+    const std::vector<uint8_t> runs = Runs(p, c.additive);
+    return DrawSurface(p, c, destWidth, destHeight, [&](SurfaceTarget& t) {
+        const SurfaceKernels::NativeSource src{p.native.data(), nullptr, runs.data(), p.width};
+        if (c.additive)
+            SurfaceKernels::BlendAdditiveRuns(t.lock, area, src, c.colour, t.Ch(), mirrored);
+        else
+            SurfaceKernels::BlendAlphaRuns(t.lock, area, src, c.colour, mirrored);
+    });
+}
+
+std::vector<uint32_t> StretchSurface(const SurfacePass& p, const SurfaceCase& c, const SurfaceKernels::StretchArea& area,
+                                     bool mirrored, int destWidth, int destHeight)
+{
+    return DrawSurface(p, c, destWidth, destHeight, [&](SurfaceTarget& t) {
+        SurfaceKernels::StretchNearest(t.lock, area, {p.native.data(), nullptr, nullptr, p.width}, c.colour,
+                                       c.additive, t.Ch(), mirrored);
+    });
+}
+
+// The whole pass drawn by the stretch at its own size, plain and mirrored.
+void ExpectSameStretchedAtEveryLevel(const std::string& what, const SurfacePass& p, const SurfaceCase& c)
+{
+    const SurfaceKernels::StretchArea whole{0, 0, p.width, p.height, 0, 0, double(p.width), double(p.height)};
+    for (bool mirrored : {false, true})
+        ExpectSameAtEveryLevel(what + (mirrored ? ", stretch mirrored" : ", stretch"),
+                               [&] { return StretchSurface(p, c, whole, mirrored, p.width, p.height); });
 }
 
 class SurfaceBlitSimd : public testing::TestWithParam<SurfaceCase> {
@@ -354,7 +394,11 @@ TEST_P(SurfaceBlitSimd, EveryAlphaAndEveryChannelPair)
         const SurfacePass p = SurfacePairs(c.format, alpha, uint32_t(alpha + 7));
         ExpectSameAtEveryLevel("alpha " + std::to_string(alpha),
                                [&] { return BlitSurface(p, c, {0, 0, 0, 0, kSide, kSide}, kSide, kSide); });
+        ExpectSameAtEveryLevel("alpha " + std::to_string(alpha) + " mirrored",
+                               [&] { return BlitSurface(p, c, {0, 0, 0, 0, kSide, kSide}, kSide, kSide, true); });
+        ExpectSameStretchedAtEveryLevel("alpha " + std::to_string(alpha), p, c);
     }
+    ExpectSameStretchedAtEveryLevel("alpha pairs", alphas, c);
 }
 
 TEST_P(SurfaceBlitSimd, RandomWordsEveryWidthOffsetAndAlignment)
@@ -377,12 +421,56 @@ TEST_P(SurfaceBlitSimd, RandomWordsEveryWidthOffsetAndAlignment)
                     p.native.push_back(alpha << 24 | (band == 0 ? 0 : h & 0xFFFFFF));
                     p.dest.push_back(Hash(h) & destMask);
                 }
-                ExpectSameAtEveryLevel("width " + std::to_string(width) + " offsets " + std::to_string(srcOffset) +
-                                           "/" + std::to_string(destOffset),
-                                       [&] {
-                                           return BlitSurface(p, c, {destOffset, 0, srcOffset, 1, width, 2},
-                                                              p.width, p.height);
-                                       });
+                for (bool mirrored : {false, true})
+                    ExpectSameAtEveryLevel("width " + std::to_string(width) + " offsets " +
+                                               std::to_string(srcOffset) + "/" + std::to_string(destOffset) +
+                                               (mirrored ? " mirrored" : ""),
+                                           [&] {
+                                               return BlitSurface(p, c, {destOffset, 0, srcOffset, 1, width, 2},
+                                                                  p.width, p.height, mirrored);
+                                           });
+            }
+        }
+    }
+}
+
+// The stretch over random words with black and transparent stretches: every destination
+// width up to past two vectors and some long ones, reduced and enlarged (by whole and
+// uneven factors), from fractional source offsets, mirrored or not, at any alignment.
+TEST_P(SurfaceBlitSimd, StretchEveryWidthScaleOffsetAndMirror)
+{
+    const SurfaceCase& c = GetParam();
+    uint32_t seed = 17;
+    std::vector<int> widths;
+    for (int w = 1; w <= 40; ++w) widths.push_back(w);
+    for (int w : {63, 64, 65, 255, 256, 257, 1000}) widths.push_back(w);
+    const uint32_t destMask = c.format.bitCount == 16 ? 0xFFFF : 0xFFFFFFFF;
+    constexpr int kSrcHeight = 7, kDestHeight = 3;
+    for (int width : widths) {
+        const int srcWidth = 2 * width + 8;
+        SurfacePass p{srcWidth, kSrcHeight, {}, {}};
+        for (int i = 0; i < p.width * p.height; ++i) {
+            const uint32_t h = Hash(++seed);
+            const int band = (i / 5 + int(seed % 3)) % 5;
+            const uint32_t alpha = band == 0 ? 0 : band == 3 ? 255 : 1 + (h >> 24) % 254;
+            p.native.push_back(band == 4 ? 0 : alpha << 24 | (band == 1 ? 0 : h & 0xFFFFFF));
+        }
+        const int destWidth = width + 4;
+        for (int i = 0; i < destWidth * kDestHeight; ++i) p.dest.push_back(Hash(++seed) & destMask);
+        // Source widths: a third, uneven reductions, the same, uneven enlargements.
+        const double spans[] = {width * 3.0, width * 1.7 + 0.3, double(width), width * 0.5, width * 0.37 + 0.5};
+        for (double span : spans) {
+            for (double srcX : {0.0, 1.25, 3.5}) {
+                if (srcX + span > srcWidth) continue;
+                for (int destX : {0, 1, 3}) {
+                    if (destX + width > destWidth) continue;
+                    const SurfaceKernels::StretchArea area{destX, 0, width, kDestHeight, srcX, 0.5, span, 5.5};
+                    for (bool mirrored : {false, true})
+                        ExpectSameAtEveryLevel("width " + std::to_string(width) + " from " + std::to_string(span) +
+                                                   " at " + std::to_string(srcX) + " to " + std::to_string(destX) +
+                                                   (mirrored ? " mirrored" : ""),
+                                               [&] { return StretchSurface(p, c, area, mirrored, destWidth, kDestHeight); });
+                }
             }
         }
     }
@@ -409,6 +497,7 @@ TEST(SurfaceBlitSimdFactors, EveryColourFactorAndChannelPair)
             const SurfacePass p = SurfacePairs(c.format, -1, u, 16);
             ExpectSameAtEveryLevel(std::string(c.name) + " factor " + std::to_string(f),
                                    [&] { return BlitSurface(p, c, {0, 0, 0, 0, kSide, 16}, kSide, 16); });
+            ExpectSameStretchedAtEveryLevel(std::string(c.name) + " factor " + std::to_string(f), p, c);
         }
     }
 }

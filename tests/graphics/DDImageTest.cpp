@@ -293,6 +293,30 @@ TEST(DDImageTransform, FastStretchesSampleNearestOrCopySurfaces)
     EXPECT_EQ(SurfaceRow(*green->mSurface), (std::vector<uint32_t>{0x00FF00, 0x00FF00, 0xFF0000, 0xFF0000}));
 }
 
+TEST(DDImageTransform, AStretchAtItsOwnSizeDrawsThePlainPictureClippedAndMirrored)
+{
+    DisplayFixture f(plat::kFormatRgb32);
+    ASSERT_EQ(f.result, 0);
+    MemoryImage source(&f.host);
+    const std::vector<uint32_t> pixels{0xFF110000, 0xFF002200, 0x00000000, 0xFF000033, 0x80FFFFFF};
+    source.SetPixels(pixels.data(), 5, 1, true);
+    const std::vector<uint32_t> black(8, 0xFF000000);
+    const uint32_t k = 0;  // black as the surface holds it
+    const Rect to(2, 0, 5, 1), from(0, 0, 5, 1), clip(0, 0, 6, 1);
+    for (bool fast : {true, false}) {
+        auto plain = f.Image(8, 1, black);
+        plain->CopyImageStretched(&source, to, from, clip, gColorWhite, 0, fast);
+        EXPECT_EQ(SurfaceRow(*plain->mSurface), (std::vector<uint32_t>{k, k, 0xFF110000, 0xFF002200, k, 0xFF000033, k, k}))
+            << fast;
+        // Mirrored, the clip cuts the source's left column; white at half alpha is 0x80 premultiplied.
+        auto mirror = f.Image(8, 1, black);
+        mirror->CopyImageStretchedFlipped(&source, to, from, clip, gColorWhite, 0, fast);
+        EXPECT_EQ(SurfaceRow(*mirror->mSurface),
+                  (std::vector<uint32_t>{k, k, 0x80808080, 0xFF000033, k, 0xFF002200, k, k}))
+            << fast;
+    }
+}
+
 TEST(DDImageTransform, FilteredStretchScalesFirstThenBlits)
 {
     DisplayFixture f(plat::kFormatRgb32);
