@@ -1,9 +1,11 @@
 // A busy frame of the battle board, headless on the stand-in content, through the 3-D route
-// (argument 1) and the software route (argument 0, 3-D switched off on the display): the
-// harbour of a quick game in play with twenty ships, torpedoes, effects of every kind and the
-// pause text, drawn and presented once per iteration. The frame is finished inside the timed
-// loop (a pixel is read back), so the figure is work done, not work queued. CPU is the main
-// thread's; the 3-D route's rasterizer threads show in the wall time only.
+// (route3D 1) and the software route (route3D 0, 3-D switched off on the display): the
+// harbour of a quick game in play with the given number of ships and, in proportion, the
+// torpedoes (0.3 a ship), effects of every kind (0.4) and score texts (0.2) that come with
+// them, and the pause text, drawn and presented once per iteration. The ship limit grows with
+// every ship sunk, so a long game reaches the larger counts. The frame is finished inside
+// the timed loop (a pixel is read back), so the figure is work done, not work queued. CPU is
+// the main thread's; the 3-D route's rasterizer threads show in the wall time only.
 #include <benchmark/benchmark.h>
 
 #include "GameFolder.h"
@@ -45,10 +47,11 @@ public:
     }
 };
 
-// Fills the board with what a busy moment of play shows.
-void Populate(Board* board)
+// Fills the board with what a busy moment of play shows: ships across the harbour, staggered
+// a little more with every twenty, and what comes with them.
+void Populate(Board* board, int ships)
 {
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < ships; ++i) {
         const ShipTypeRow& row = gShipTypeTable[i % 23];
         auto ship = std::make_unique<Ship>();
         ship->id = 1000 + i;
@@ -58,17 +61,18 @@ void Populate(Board* board)
         for (int f = 0; f < row.mFrameCount; ++f) ship->frames[f] = *row.mFrames[f];
         ship->frameWidth = ship->frames[0] ? ship->frames[0]->GetWidth() : 0;
         ship->hullHeight = int(float(row.mHeight) / 1.5f);
-        ship->x = float(60 * i);
+        ship->x = float(60 * (i % 20) + 15 * (i / 20));
         ship->speed = i % 2 ? 1.0f : -1.0f;
         ship->state = i % 7 == 3 ? kShipSinking : kShipSailing;
         ship->sinkFrame = i % 5;
         board->mShips.push_back(std::move(ship));
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < ships * 3 / 10; ++i) {
+        const int k = i % 6, round = i / 6;
         auto torpedo = std::make_unique<Torpedo>();
         torpedo->start = {1100.0f, 660.0f};
-        torpedo->end = {float(100 + 150 * i), 120.0f};
-        torpedo->pos = {float(900 - 120 * i), float(600 - 70 * i)};
+        torpedo->end = {float(100 + 150 * k + 20 * round), 120.0f};
+        torpedo->pos = {float(900 - 120 * k + 20 * round), float(600 - 70 * k)};
         torpedo->depth = (torpedo->pos.mY - 100.0f) / 720.0f + 0.1f;
         torpedo->kind = i % 5;
         torpedo->image = IMAGE_TORPEDO_POINTER;
@@ -77,9 +81,13 @@ void Populate(Board* board)
         torpedo->pointerAlpha = 200;
         board->mTorpedoes.push_back(std::move(torpedo));
     }
-    for (int type = 0; type < 8; ++type)
-        board->AddEffect(type, 150 * type + 80, 200 + type * 10, type % 12 + 1, type % 2 == 0, 0, Color(255, 255, 255));
-    for (int i = 0; i < 4; ++i) board->AddTextEffect(11, 200 + 250 * i, 300, 13, -2, "  1500", FONT_FLOATING_SCORE);
+    for (int i = 0; i < ships * 4 / 10; ++i) {
+        const int type = i % 8, round = i / 8;
+        board->AddEffect(type, 150 * type + 80 + 25 * round, 200 + type * 10 + 5 * round, type % 12 + 1, type % 2 == 0, 0,
+                         Color(255, 255, 255));
+    }
+    for (int i = 0; i < ships * 2 / 10; ++i)
+        board->AddTextEffect(11, 200 + 250 * (i % 4), 300 + 30 * (i / 4), 13, -2, "  1500", FONT_FLOATING_SCORE);
 }
 
 void BM_BoardFrame(benchmark::State& state)
@@ -91,6 +99,7 @@ void BM_BoardFrame(benchmark::State& state)
         BenchGame app;
         app.mIsWindowed = true;
         const bool route3D = state.range(0) == 1;
+        const int ships = int(state.range(1));
         app.Init();
         app.GetDisplay()->Set3DEnabled(route3D);
         app.StartLoadingThread();
@@ -113,7 +122,7 @@ void BM_BoardFrame(benchmark::State& state)
         } else {
             board->OnButtonReleased(17);
             step(true);
-            Populate(board);
+            Populate(board, ships);
             board->SetGameplayAndAnimationsArePaused(true);  // the picture stays put and shows the pause text
             for (auto _ : state) {
                 board->MarkDirty();
@@ -125,6 +134,9 @@ void BM_BoardFrame(benchmark::State& state)
         app.Shutdown();
     }
 }
-BENCHMARK(BM_BoardFrame)->ArgName("route3D")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(200)->ComputeStatistics("min", Minimum);
+BENCHMARK(BM_BoardFrame)
+    ->ArgNames({"route3D", "ships"})
+    ->ArgsProduct({{1, 0}, {20, 40, 80}})
+    ->Unit(benchmark::kMillisecond)->Iterations(200)->ComputeStatistics("min", Minimum);
 
 }  // namespace

@@ -59,11 +59,30 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A fresh folder with the content and one player, who was the last to play.
+// A folder of its own under the temporary folder, so that copies of the bench can run side
+// by side; removed with what the run wrote into it.
+class PrivateFolder {
+public:
+    PrivateFolder() : mPath((std::filesystem::temp_directory_path() / "bench_program_idle-XXXXXX").string())
+    {
+        if (!mkdtemp(mPath.data())) mPath.clear();
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ignored;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// Fills the fresh folder with the content and one player, who was the last to play.
 void PrepareFolder(const std::string& folder)
 {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     for (const auto& entry : std::filesystem::directory_iterator(TORVANEL_GAME_DIR))
         std::filesystem::create_symlink(entry.path(), std::filesystem::path(folder) / entry.path().filename());
     setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
@@ -78,9 +97,14 @@ void PrepareFolder(const std::string& folder)
 
 static void BM_ProgramStartAndIdleMenu(benchmark::State& state)
 {
-    const std::string folder = std::filesystem::temp_directory_path() / "bench_program_idle";
     double firstFrame = 0, loading = 0, resident = 0, peak = 0, idle = 0, total = 0;
     for (auto _ : state) {
+        const PrivateFolder privateFolder;
+        const std::string& folder = privateFolder.Path();
+        if (folder.empty()) {
+            state.SkipWithError("no temporary folder");
+            break;
+        }
         PrepareFolder(folder);
         const programs::Launch launch{.program = TORVANEL_PROGRAM, .folder = folder, .log = "idle.log"};
         const std::string log = folder + "/" + launch.log;
@@ -110,7 +134,6 @@ static void BM_ProgramStartAndIdleMenu(benchmark::State& state)
         }
         total += Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
     }
-    std::filesystem::remove_all(folder);
     const auto average = [](double sum) { return benchmark::Counter(sum, benchmark::Counter::kAvgIterations); };
     state.counters["first_frame_ms"] = average(firstFrame);
     state.counters["load_groups_ms"] = average(loading);

@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Folders.h"
+#include "platform/HeapThresholds.h"
 #include "platform/MessageBox.h"
 #include "platform/RunningCopy.h"
 #include "platform/SdlVideo.h"
@@ -138,6 +139,7 @@ void LumoAppBase::Init()
     mMainThreadId = std::this_thread::get_id();
     if (mShutdown) return;
 
+    plat::SetHeapThresholds();
     PreInitHook();
     LoadSettingsFromRegistry();
     SetUserDataDir();

@@ -28,6 +28,9 @@ inline pid_t Start(const Launch& launch)
 {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // Started from a background job, the runner ignores SIGINT and so would the program; the
+    // session's end is asked for with it.
+    signal(SIGINT, SIG_DFL);
     setenv("XDG_DATA_HOME", (launch.folder + "/data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (launch.folder + "/config").c_str(), 1);
     setenv("TORVANEL_DEBUG", "1", 1);
