@@ -418,8 +418,6 @@ TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded
     WidgetManager* manager = app.GetWidgetManager();
     const auto startBoard = [&] {
         app.StartGame(0);
-        app.mBoard = new Board(&app);
-        manager->AddWidget(app.mBoard);
         app.SwapTheMusic(kTuneGame);
         app.FlushDeferredDeletes();
     };
