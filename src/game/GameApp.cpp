@@ -115,6 +115,12 @@ GameApp::~GameApp()
         delete mBoard;
         mBoard = nullptr;
     }
+    // The menu with the boxes open on it, the dialogs and every widget still waiting for
+    // deletion go while this object is whole: their destructors write into it, and the boxes
+    // close through gGameApp.
+    TakeDownMenu();
+    RemoveAllDialogs();
+    FlushDeferredDeletes();
     gGameApp = nullptr;
     mProfile.reset();
     if (mTitleScreen) {
@@ -122,8 +128,6 @@ GameApp::~GameApp()
         delete mTitleScreen;
         mTitleScreen = nullptr;
     }
-    // The menu leaves the tree (queueing its boxes for deletion) as it is deleted.
-    delete mMenu;
     WaitForLoadingThread();
     mResourceManager->UnloadGroup("TitleScreen");
     mResourceManager->UnloadGroup("Game");

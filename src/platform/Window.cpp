@@ -75,6 +75,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
 
 Window::~Window()
 {
+    // SDL leaves the renderer the presenters share on the window behind when the window goes.
+    if (SDL_Renderer* renderer = SDL_GetRenderer(Sdl(mHandle))) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(Sdl(mHandle));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

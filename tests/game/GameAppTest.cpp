@@ -178,6 +178,48 @@ TEST_F(GameAppRun, TheQuitLinkAsksAndQuitsOnlyOnYes)
     EXPECT_EQ(CountInTree(app, menu), 0);
 }
 
+namespace {
+
+// A widget still waiting for deletion when the game closes; it notes what it finds then.
+class ClosingProbe : public Widget {
+public:
+    ClosingProbe(GameApp& app, bool& gameWhole, int& entriesInTree)
+        : mApp(app), mGameWhole(gameWhole), mEntriesInTree(entriesInTree)
+    {
+    }
+    ~ClosingProbe() override
+    {
+        mGameWhole = gGameApp == &mApp;
+        const auto& widgets = mApp.GetWidgetManager()->mWidgets;
+        mEntriesInTree = int(std::count_if(widgets.begin(), widgets.end(),
+                                           [](Widget* w) { return dynamic_cast<AddPlayerBox*>(w); }));
+    }
+
+private:
+    GameApp& mApp;
+    bool& mGameWhole;
+    int& mEntriesInTree;
+};
+
+}  // namespace
+
+// Closed during the first start's name entry, with a widget still queued: the queue is
+// emptied while the game is whole, after the entry has closed through the game.
+TEST_F(GameAppRun, ClosingTheGameDeletesTheQueuedWidgetsWhileItIsWhole)
+{
+    bool gameWhole = false;
+    int entriesInTree = -1;
+    {
+        HeadlessGame app;
+        ReachMenuAsIs(app);
+        ASSERT_NE(app.mMenu->mAddPlayerBox, nullptr);
+        app.DeferWidgetDelete(new ClosingProbe(app, gameWhole, entriesInTree));
+    }
+    EXPECT_TRUE(gameWhole);
+    EXPECT_EQ(entriesInTree, 0);
+    EXPECT_EQ(gGameApp, nullptr);
+}
+
 TEST_F(GameAppRun, AltF4AsksStopsTheBoardLetsTheCursorGoAndQuitsOnYes)
 {
     HeadlessGame app;
@@ -377,8 +419,6 @@ TEST_F(GameAppRun, QuittingAGameTakesTheBoardDownEvenWhenTheMenuCannotBeReloaded
     WidgetManager* manager = app.GetWidgetManager();
     const auto startBoard = [&] {
         app.StartGame(0);
-        app.mBoard = new Board(&app);
-        manager->AddWidget(app.mBoard);
         app.SwapTheMusic(kTuneGame);
         app.FlushDeferredDeletes();
     };

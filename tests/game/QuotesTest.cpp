@@ -37,8 +37,8 @@ TEST(QuoteTable, RussianOneLinersSignedOnlyInTheMiddle)
     }
 }
 
-// Each test runs in a process of its own, so nothing has reset the flags yet here: the
-// picker must still draw from all 145 rows instead of dividing by an unset count.
+// The table as shipped (every test program puts it back after each test), never reset yet:
+// the picker must still draw from all 145 rows instead of dividing by an unset count.
 TEST(PickQuote, WorksBeforeTheFirstReset)
 {
     static_assert(gQuoteCount == 145);

@@ -187,6 +187,10 @@ private:
 
 TEST_F(CrashReport, TheApplicationsFileIsSentInPlaceOfTheRecordedDemo)
 {
+#ifdef TORVANEL_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer takes the fault signal first and ends the child with its "
+                    "own report, so the crash catcher never sends the application's file";
+#endif
     const std::string demoPath = folder + "recorded.dmo";
     const std::string logPath = folder + "game.log";
     const pid_t child = fork();
