@@ -12,6 +12,7 @@
 #include "board/ShipLayer.h"
 #include "board/Torpedo.h"
 #include "catalogue/ResourceIds.h"
+#include "game/DrawUtils.h"
 #include "game/GameApp.h"
 #include "game/GameStaticData.h"
 #include "game/Localization.h"
@@ -194,6 +195,13 @@ void Board::SetAbsTimeOfDialogStart(int time)
 {
     mAbsTimeOfDialogStart = time;
     plat::DebugOutput(FormatString("mAbsTimeOfDialogStart[%d]\n", time));
+}
+
+void Board::ResumeAfterDialog()
+{
+    SetGameplayAndAnimationsArePaused(false);
+    SetGameStartTime(mGameStartTime + GetTickDelta(unsigned(mAbsTimeOfDialogStart), ReadTimer()));
+    SetAbsTimeOfDialogStart(0);
 }
 
 void Board::SetAutoAmmo(int ammo) { AutoAmmo = ammo; }

@@ -69,6 +69,9 @@ public:
     void SetOnlyAnimsRunAsDialogActive(bool only);
     int GetAbsTimeOfDialogStart() const { return mAbsTimeOfDialogStart; }
     void SetAbsTimeOfDialogStart(int time);
+    // Play goes on after a dialog that paused it: the clock is moved on by the time the
+    // dialog was open.
+    void ResumeAfterDialog();
     int GetAutoAmmo() const { return AutoAmmo; }
     void SetAutoAmmo(int ammo);
     unsigned GetGameStartTime() const { return mGameStartTime; }

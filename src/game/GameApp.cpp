@@ -5,7 +5,6 @@
 #include "board/Board.h"
 #include "board/MissionTable.h"
 #include "catalogue/GroupBinders.h"
-#include "game/DrawUtils.h"
 #include "game/GameStaticData.h"
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
@@ -271,12 +270,7 @@ int GameApp::AskExitConfirmation(const std::string& header, const std::string& t
     // As it was, unless the board went meanwhile.
     if (board && board == mBoard) {
         board->SetDialogWindowActive(wasDialogActive);
-        if (stopPlay) {
-            board->SetGameplayAndAnimationsArePaused(false);
-            board->SetGameStartTime(board->GetGameStartTime() +
-                                    GetTickDelta(unsigned(board->GetAbsTimeOfDialogStart()), board->ReadTimer()));
-            board->SetAbsTimeOfDialogStart(0);
-        }
+        if (stopPlay) board->ResumeAfterDialog();
     }
     mWantCursorClip = clipWanted;
     if (clipped) ApplyCursorConfinement("", "4. ", false);

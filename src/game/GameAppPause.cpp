@@ -107,11 +107,7 @@ void GameApp::Unpause(int mode)
     ApplyCursorConfinement("", "2. ", true);
     if (!mBoard) return;
     switch (mode) {
-    case 2:
-        mBoard->SetGameplayAndAnimationsArePaused(false);
-        mBoard->SetGameStartTime(mBoard->GetGameStartTime() + GetTickDelta(unsigned(mBoard->GetAbsTimeOfDialogStart()), now));
-        mBoard->SetAbsTimeOfDialogStart(0);
-        break;
+    case 2: mBoard->ResumeAfterDialog(); break;
     case 3: mBoard->SetGameplayAndAnimationsArePaused(true); break;
     default:
         if (!BoardRunning(mBoard)) break;

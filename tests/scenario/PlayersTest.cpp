@@ -72,7 +72,9 @@ protected:
     {
         ChoosePlayerOptionsBox* options = OpenPlayerBoxes(app);
         ASSERT_NE(options, nullptr);
-        if (!line.empty()) ASSERT_NO_FATAL_FAILURE(SelectLine(app, line));
+        if (!line.empty()) {
+            ASSERT_NO_FATAL_FAILURE(SelectLine(app, line));
+        }
         ClickOn(app, options->*link);
         ASSERT_NE(options->mAddPlayerBox, nullptr);
         Backspace(app, int(options->mAddPlayerBox->mEdit->mString.size()));
