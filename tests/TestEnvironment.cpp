@@ -1,7 +1,10 @@
 // Linked into every test program: headless SDL drivers and the test switch, whether the
 // tests run under ctest or by hand (values already in the environment win), and a folder
 // of its own for each test under the scratch folder. The test starts there, with the user
-// data and settings folders inside, so nothing it writes lands anywhere else.
+// data and settings folders inside, so nothing it writes lands anywhere else. After it the
+// view a 3-D scene left goes back to its start.
+#include "graphics/D3DInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -23,6 +26,17 @@ class OwnFolderPerTest : public testing::EmptyTestEventListener {
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         std::filesystem::current_path(folder);
     }
+
+    // A 3-D scene leaves its view for the mouse mapping of later input; the next test's
+    // application has drawn no scene yet, as in a program just started.
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        Lumo::gViewHeight = kStartViewHeight;
+        Lumo::gViewScale = kStartViewScale;
+    }
+
+    const float kStartViewHeight = Lumo::gViewHeight;
+    const float kStartViewScale = Lumo::gViewScale;
 };
 
 const bool gTestEnvironment = [] {
