@@ -231,8 +231,7 @@ TEST_F(Messages, WindowMovesBecomeThePreferredPosition)
 TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
 {
     ASSERT_TRUE(app.GetDisplay()->Draws3D());
-    const float viewHeight = gViewHeight, viewScale = gViewScale;
-    // The window is 320 by 200.
+    // The window is 320 by 200 (the test environment puts the view back afterwards).
     const struct {
         int logicalWidth, logicalHeight;
         float viewHeight, viewScale;
@@ -267,8 +266,6 @@ TEST_F(Messages, MouseMappingScalesToTheLogicalScreenTheViewShows)
     EXPECT_EQ(x, 160);
     EXPECT_EQ(y, 100);
     app.GetDisplay()->Set3DEnabled(true);
-    gViewHeight = viewHeight;
-    gViewScale = viewScale;
 }
 
 // Full screen makes the application's size the desktop's, while the widgets live on the
