@@ -554,7 +554,7 @@ std::optional<std::string> CrashCatcher::TakePendingReport()
     const std::string attachment = ReadWholeFile(marker);
     std::remove(marker.c_str());
     std::string report = ReadWholeFile(mFolder + "crash.txt");
-    mDemoPath = attachment;
+    mPendingAttachment = attachment;
 
     // Stack lines "<address> SSSS:OOOOOOOO <module path>" get the function's name.
     RefreshModules();

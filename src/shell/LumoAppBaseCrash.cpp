@@ -113,7 +113,8 @@ void LumoAppBase::SubmitCrashReport(const std::string& report)
 
     std::optional<std::string> attachment;
     Buffer demo;
-    if (!gCrashCatcher.DemoPath().empty() && ReadFileToBuffer(gCrashCatcher.DemoPath(), demo, true))
+    const std::string& attachmentPath = gCrashCatcher.PendingAttachment();
+    if (!attachmentPath.empty() && ReadFileToBuffer(attachmentPath, demo, true))
         attachment = std::string(reinterpret_cast<const char*>(demo.GetData()), size_t(demo.GetDataLength()));
     std::map<std::string, std::string> fields;
     AddCrashFormFields(fields);
