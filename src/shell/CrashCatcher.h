@@ -51,8 +51,10 @@ public:
     // The folder of "crash.txt" (with its trailing separator) and the demo file's path.
     void SetReportFolder(const std::string& folder);
     void SetDemoPath(const std::string& path);
-    // The application's crash information, appended to every report.
-    void SetCrashInfo(const std::string& text);
+    // The application's crash information, appended to every report; set again whenever
+    // what it shows changes. Its "Time Loaded" is written by the handler: the time from
+    // loadStartTick (plat::TickMs) to the fault.
+    void SetCrashInfo(const std::string& text, uint32_t loadStartTick);
     // A file of the application's to send in place of the demo; empty: the demo. The
     // application names it ahead of a fault, as the handler may not call into it.
     void SetExtraAttachment(const std::string& path) { mExtraAttachment = path; }

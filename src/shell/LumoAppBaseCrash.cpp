@@ -55,7 +55,7 @@ void LumoAppBase::PrepareCrashReport()
     gCrashCatcher.RefreshModules();
     gCrashCatcher.SetDemoPath(mDemoFilePath);
     gCrashCatcher.SetAppState(CrashAppState{&mDemo, mDemoRecording, mInitTick, mProductVersion.c_str(), &mUpdateCount});
-    gCrashCatcher.SetCrashInfo(BuildCrashInfo());
+    gCrashCatcher.SetCrashInfo(BuildCrashInfo(), mLoadStartTick);
     // Asked here rather than at the fault: the handler runs in a signal handler, where
     // calling into the application (allocating a string) is not safe.
     gCrashCatcher.SetExtraAttachment(GetExtraCrashText());

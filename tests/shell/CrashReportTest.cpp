@@ -3,6 +3,7 @@
 #include "base/CommonUtils.h"
 #include "shell/DemoStream.h"
 #include "shell/LumoAppBase.h"
+#include "platform/Clock.h"
 #include "platform/WindowMessages.h"
 
 #include "HttpTinyServer.h"
@@ -144,7 +145,7 @@ TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
         demo.RecordKey(5, true, 65);
         gCrashCatcher.SetReportFolder(folder);
         gCrashCatcher.SetDemoPath(demoPath);
-        gCrashCatcher.SetCrashInfo("Product: Test\r\n");
+        gCrashCatcher.SetCrashInfo("Product: Test\r\n", 0);
         gCrashCatcher.SetAppState(CrashAppState{&demo, true, 99, "9.9", &updates});
         // A store into a page that allows no access.
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -351,6 +352,45 @@ TEST_F(CrashReport, AFaultAfterAnOldReportSavesThisRunsDemoAndLeavesTheOldAttach
     std::string error;
     EXPECT_TRUE(saved.Load(userFolder + "run.dmo", app.mProductVersion, seed, error)) << error;
     EXPECT_EQ(ReadFile(userFolder + "crash.pending"), userFolder + "run.dmo");
+}
+
+TEST_F(CrashReport, TheTimeLoadedIsTheFaults)
+{
+    plat::VirtualClock clock(5000);
+    clock.Install();
+    LumoAppBase app;
+    app.PrepareCrashReport();
+    CrashFault fault;
+    const struct {
+        uint32_t ms;
+        const char* shown;
+    } cases[] = {
+        {999, "Time Loaded: 00:00:00\r\n"},
+        {((3 * 60 + 25) * 60 + 45) * 1000 + 999, "Time Loaded: 03:25:46\r\n"},
+        {uint32_t(100 * 3600 * 1000), "Time Loaded: 103:25:46\r\n"},
+    };
+    for (const auto& c : cases) {
+        clock.AdvanceMs(c.ms);
+        const std::string report = gCrashCatcher.FormatReport(fault);
+        EXPECT_NE(report.find(std::string("\r\nVersion: ") + app.mProductVersion + "\r\n" + c.shown), std::string::npos)
+            << report;
+    }
+}
+
+TEST_F(CrashReport, TheCrashTextShowsTheScreenModeInForce)
+{
+    LumoAppBase app;
+    app.mLogicalWidth = app.mGameWindowWidth = 320;
+    app.mLogicalHeight = app.mGameWindowHeight = 200;
+    app.CreateMainWindow();
+    app.PrepareCrashReport();
+    CrashFault fault;
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
+    app.SwitchScreenMode(false);
+    ASSERT_FALSE(app.mWindowedNow);
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: Yes\r\n"), std::string::npos);
+    app.SwitchScreenMode(true);
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
 }
 
 }  // namespace
