@@ -1,5 +1,6 @@
 #include "shell/CrashCatcher.h"
 
+#include "platform/Clock.h"
 #include "shell/DemoStream.h"
 
 #include <cxxabi.h>
@@ -13,6 +14,8 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +49,19 @@ Module gModules[kMaxModules];
 int gModuleCount = 0;
 
 char gSystemLine[384] = {};
-char gCrashInfo[2048] = {};
+
+// The application's crash information, cut at its time since loading, which the handler
+// fills in. Two copies: the main thread fills the one a fault on another thread is not
+// reading, then makes it current.
+struct CrashInfoText {
+    char head[2048] = {};
+    char tail[2048] = {};
+    bool timed = false;
+    uint32_t loadStartTick = 0;
+};
+CrashInfoText gCrashInfo[2];
+std::atomic<int> gCrashInfoCurrent{0};
+const char kTimeLoaded[] = "Time Loaded: ";
 
 // Report text, built without allocating.
 class ReportText {
@@ -79,7 +94,7 @@ public:
         out[n] = '\0';
         Add(out);
     }
-    void Dec(uint64_t value)
+    void Dec(uint64_t value, int minDigits = 1)
     {
         char out[21];
         int n = 20;
@@ -87,7 +102,7 @@ public:
         do {
             out[--n] = static_cast<char>('0' + value % 10);
             value /= 10;
-        } while (value != 0);
+        } while (value != 0 || 20 - n < minDigits);
         Add(out + n);
     }
     const char* Text() const { return mText; }
@@ -460,9 +475,22 @@ void CrashCatcher::SetReportFolder(const std::string& folder) { mFolder = folder
 
 void CrashCatcher::SetDemoPath(const std::string& path) { mDemoPath = path; }
 
-void CrashCatcher::SetCrashInfo(const std::string& text)
+void CrashCatcher::SetCrashInfo(const std::string& text, uint32_t loadStartTick)
 {
-    std::snprintf(gCrashInfo, sizeof(gCrashInfo), "%s", text.c_str());
+    CrashInfoText& next = gCrashInfo[1 - gCrashInfoCurrent.load()];
+    next.loadStartTick = loadStartTick;
+    const size_t label = text.find(kTimeLoaded);
+    next.timed = label != std::string::npos;
+    if (next.timed) {
+        const size_t value = label + sizeof(kTimeLoaded) - 1;
+        const size_t end = std::min(text.find("\r\n", value), text.size());
+        std::snprintf(next.head, sizeof(next.head), "%s", text.substr(0, value).c_str());
+        std::snprintf(next.tail, sizeof(next.tail), "%s", text.substr(end).c_str());
+    } else {
+        std::snprintf(next.head, sizeof(next.head), "%s", text.c_str());
+        next.tail[0] = '\0';
+    }
+    gCrashInfoCurrent = 1 - gCrashInfoCurrent.load();
 }
 
 const char* CrashCatcher::FormatReport(const CrashFault& fault)
@@ -510,9 +538,19 @@ const char* CrashCatcher::FormatReport(const CrashFault& fault)
     if (fault.registerCount > 0)
         r.Add("\r\n");
     r.Add(gSystemLine);
-    if (gCrashInfo[0]) {
+    const CrashInfoText& info = gCrashInfo[gCrashInfoCurrent.load()];
+    if (info.head[0]) {
         r.Add("\r\n");
-        r.Add(gCrashInfo);
+        r.Add(info.head);
+        if (info.timed) {
+            const uint32_t seconds = (plat::TickMs() - info.loadStartTick) / 1000;
+            r.Dec(seconds / 3600, 2);
+            r.Add(":");
+            r.Dec(seconds / 60 % 60, 2);
+            r.Add(":");
+            r.Dec(seconds % 60, 2);
+        }
+        r.Add(info.tail);
     }
     return r.Text();
 }
@@ -554,7 +592,7 @@ std::optional<std::string> CrashCatcher::TakePendingReport()
     const std::string attachment = ReadWholeFile(marker);
     std::remove(marker.c_str());
     std::string report = ReadWholeFile(mFolder + "crash.txt");
-    mDemoPath = attachment;
+    mPendingAttachment = attachment;
 
     // Stack lines "<address> SSSS:OOOOOOOO <module path>" get the function's name.
     RefreshModules();

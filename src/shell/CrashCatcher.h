@@ -51,8 +51,10 @@ public:
     // The folder of "crash.txt" (with its trailing separator) and the demo file's path.
     void SetReportFolder(const std::string& folder);
     void SetDemoPath(const std::string& path);
-    // The application's crash information, appended to every report.
-    void SetCrashInfo(const std::string& text);
+    // The application's crash information, appended to every report; set again whenever
+    // what it shows changes. Its "Time Loaded" is written by the handler: the time from
+    // loadStartTick (plat::TickMs) to the fault.
+    void SetCrashInfo(const std::string& text, uint32_t loadStartTick);
     // A file of the application's to send in place of the demo; empty: the demo. The
     // application names it ahead of a fault, as the handler may not call into it.
     void SetExtraAttachment(const std::string& path) { mExtraAttachment = path; }
@@ -68,18 +70,19 @@ public:
     // The report left by a crash of an earlier run, with the functions of its call stack
     // named; the report is then no longer pending. Nothing when none is waiting.
     std::optional<std::string> TakePendingReport();
+    // The file to send with the report last taken (its demo or the application's file),
+    // empty for none. It stays apart from this run's demo path: a fault of this run saves its
+    // own demo without touching the old report's attachment.
+    const std::string& PendingAttachment() const { return mPendingAttachment; }
 
     // "Exception at SSSS:OOOOOOOO" of the report's first logical address.
     static std::string ReportSubject(const std::string& report);
-
-    // Once a pending report is taken: the file to send with it (the demo or the
-    // application's file), empty for none.
-    const std::string& DemoPath() const { return mDemoPath; }
 
 private:
     std::string mFolder;
     std::string mDemoPath;
     std::string mExtraAttachment;
+    std::string mPendingAttachment;
     CrashAppState mAppState;
 };
 

@@ -76,10 +76,12 @@ void HTTPTransfer::PrepareRequest(const std::string& url)
 
 void HTTPTransfer::StartThread()
 {
+    // The previous thread's last step clears the pending flag: it ends before this request
+    // is marked pending.
+    JoinThread();
     mPending = true;
     if (gLumoAppBase && gLumoAppBase->mDemoPlayback)
         return;
-    JoinThread();
     mThreadRunning = true;
     mThread = std::thread(&HTTPTransfer::RunTransfer, this);
 }

@@ -3,6 +3,7 @@
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TextureSet.h"
 #include "base/CommonUtils.h"
 
 #include <cstdio>
@@ -69,6 +70,10 @@ ImageMemoryUse MeasureImage(MemoryImage& image)
         use.palettized = pixels + 1024;
     if (auto* surfaceImage = dynamic_cast<DDImage*>(&image); surfaceImage && surfaceImage->mSurface)
         use.surface = pixels * 4;
+    if (image.mTextureSet) {
+        use.texture = image.mTextureSet->mBytesUsed;
+        use.textureFormat = TextureFormatName(image.mTextureSet->mFormat);
+    }
     if (image.mNativePixels)
         use.nativeAlpha = image.mPalette ? 1024 : pixels * 4;
     if (image.mAlphaRuns)

@@ -528,19 +528,21 @@ SharedImageHandle LumoAppBase::AcquireSharedImage(const std::string& fileName, c
 {
     const std::string name = UppercaseCopy(fileName);
     const std::string variantName = UppercaseCopy(variant);
-    SharedImageSlot* slot;
+    SharedImageHandle handle;
     bool inserted;
     {
+        // Counted before the lock is let go: the main thread's purge erases every slot it
+        // finds uncounted.
         ImageSetGuard guard(mDDInterface.get(), mImageSetLock);
         auto [it, added] = mSharedImages.try_emplace({name, variantName});
-        slot = &it->second;
+        handle = &it->second;
         inserted = added;
     }
-    SharedImageHandle handle(slot);
     if (created) *created = inserted;
     if (inserted && !fileName.empty() && mDDInterface) {
         // A name beginning with '!' is an image the program draws itself.
-        slot->mImage = fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
+        handle.mShared->mImage =
+            fileName[0] == '!' ? new DDImage(mDDInterface.get()) : LoadImageAsSurface(fileName, false);
     }
     return handle;
 }

@@ -320,8 +320,8 @@ public:
 
     // What the widgets ask of the application.
     void PutTextOnClipboard(const std::string& text) override;
-    // Takes the dialog out of the tree and deletes it later; nothing when it is not open.
-    void CloseDialogById(int id) override;
+    // Takes the dialog out of the tree and deletes it later; false when it is not open.
+    bool CloseDialogById(int id) override;
     bool MarkDisplayChanged() override;
     bool ExtendedCharsAllowed() override { return true; }
     DialogListener* GetDialogListener() override { return this; }

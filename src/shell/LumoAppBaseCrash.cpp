@@ -55,7 +55,7 @@ void LumoAppBase::PrepareCrashReport()
     gCrashCatcher.RefreshModules();
     gCrashCatcher.SetDemoPath(mDemoFilePath);
     gCrashCatcher.SetAppState(CrashAppState{&mDemo, mDemoRecording, mInitTick, mProductVersion.c_str(), &mUpdateCount});
-    gCrashCatcher.SetCrashInfo(BuildCrashInfo());
+    gCrashCatcher.SetCrashInfo(BuildCrashInfo(), mLoadStartTick);
     // Asked here rather than at the fault: the handler runs in a signal handler, where
     // calling into the application (allocating a string) is not safe.
     gCrashCatcher.SetExtraAttachment(GetExtraCrashText());
@@ -113,7 +113,8 @@ void LumoAppBase::SubmitCrashReport(const std::string& report)
 
     std::optional<std::string> attachment;
     Buffer demo;
-    if (!gCrashCatcher.DemoPath().empty() && ReadFileToBuffer(gCrashCatcher.DemoPath(), demo, true))
+    const std::string& attachmentPath = gCrashCatcher.PendingAttachment();
+    if (!attachmentPath.empty() && ReadFileToBuffer(attachmentPath, demo, true))
         attachment = std::string(reinterpret_cast<const char*>(demo.GetData()), size_t(demo.GetDataLength()));
     std::map<std::string, std::string> fields;
     AddCrashFormFields(fields);

@@ -51,7 +51,7 @@ void LumoAppBase::AddDialogWithId(int id, Dialog* dialog)
 
 void LumoAppBase::CloseDialogObject(Dialog* dialog) { CloseDialogById(dialog->mId); }
 
-void LumoAppBase::CloseDialogById(int id) { RemoveDialogById(id, true, true); }
+bool LumoAppBase::CloseDialogById(int id) { return RemoveDialogById(id, true, true); }
 
 bool LumoAppBase::RemoveDialogById(int id, bool removeFromTree, bool deleteDialog)
 {

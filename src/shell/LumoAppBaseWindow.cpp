@@ -8,6 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
 #include "base/CommonUtils.h"
+#include "shell/CrashCatcher.h"
 #include "widgets/WidgetManager.h"
 
 #include <algorithm>
@@ -164,6 +165,7 @@ void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     }
     ReinitDisplay(true, false);
     mIsWindowed = windowed;
+    gCrashCatcher.SetCrashInfo(BuildCrashInfo(), mLoadStartTick);
     CreateMainWindow();
     if (mMainWindow) {
         mMainWindow->Show();

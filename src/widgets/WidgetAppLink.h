@@ -24,8 +24,9 @@ public:
     virtual void PutTextOnClipboard(const std::string& text) = 0;
     // One step of the main loop; false once the application is shutting down.
     virtual bool RunLoopStep() = 0;
-    // Takes the dialog with the id out of the widget manager and deletes it later.
-    virtual void CloseDialogById(int dialogId) = 0;
+    // Takes the dialog with the id out of the widget manager and deletes it later; false when
+    // no dialog with the id is open.
+    virtual bool CloseDialogById(int dialogId) = 0;
     // True when drawing goes through 3-D, where stretched images are smoothed.
     virtual bool MarkDisplayChanged() = 0;
     // Edit fields accept characters 0x80..0xFF only when this is true.

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Lumo;
@@ -107,6 +108,28 @@ TEST_F(WithDisplay, SharedImagesAreKeyedWithoutCaseAndPurgedAtTheNextUpdate)
     SharedImageHandle missing = app.AcquireSharedImage("images/none_such.png", "", &created);
     EXPECT_TRUE(created);
     EXPECT_EQ(missing.GetDDImage(), nullptr);
+}
+
+// The loading thread acquires while the main thread's update purges: a handle's slot stays
+// in the table for as long as the handle holds it.
+TEST(SharedImages, APurgeRacingAnAcquireNeverErasesAHeldSlot)
+{
+    LumoAppBase app;
+    std::atomic<bool> stop{false};
+    std::thread purger([&] {
+        while (!stop) {
+            gSharedImagesDirty = true;
+            app.PurgeUnusedSharedImages();
+        }
+    });
+    int erasedUnderAHandle = 0;
+    for (int i = 0; i < 20000; ++i) {
+        SharedImageHandle handle = app.AcquireSharedImage("", "race", nullptr);
+        if (app.SharedImageCount() != 1) ++erasedUnderAHandle;
+    }
+    stop = true;
+    purger.join();
+    EXPECT_EQ(erasedUnderAHandle, 0);
 }
 
 TEST_F(WithDisplay, ARegionCopyHoldsTheSourceRectangleInANewImage)

@@ -3,6 +3,7 @@
 #include "base/CommonUtils.h"
 #include "shell/DemoStream.h"
 #include "shell/LumoAppBase.h"
+#include "platform/Clock.h"
 #include "platform/WindowMessages.h"
 
 #include "HttpTinyServer.h"
@@ -45,7 +46,18 @@ protected:
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
-    void TearDown() override { gCrashCatcher.SetReportFolder(""); }
+    // A user-data folder of the test's own, as a start of the program sets it.
+    std::string MakeUserFolder()
+    {
+        setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
+        SetUserDataDir();
+        return GetUserDataDir();
+    }
+    void TearDown() override
+    {
+        gCrashCatcher.SetReportFolder("");
+        gCrashCatcher.SetAppState(CrashAppState{});
+    }
     std::string folder;
 };
 
@@ -133,7 +145,7 @@ TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
         demo.RecordKey(5, true, 65);
         gCrashCatcher.SetReportFolder(folder);
         gCrashCatcher.SetDemoPath(demoPath);
-        gCrashCatcher.SetCrashInfo("Product: Test\r\n");
+        gCrashCatcher.SetCrashInfo("Product: Test\r\n", 0);
         gCrashCatcher.SetAppState(CrashAppState{&demo, true, 99, "9.9", &updates});
         // A store into a page that allows no access.
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -171,7 +183,7 @@ TEST_F(CrashReport, ARealFaultInAChildWritesTheReportAndTheDemo)
     const std::optional<std::string> pending = gCrashCatcher.TakePendingReport();
     ASSERT_TRUE(pending);
     EXPECT_EQ(pending->rfind("Exception: Access Violation", 0), 0u);
-    EXPECT_EQ(gCrashCatcher.DemoPath(), demoPath);
+    EXPECT_EQ(gCrashCatcher.PendingAttachment(), demoPath);
     EXPECT_FALSE(gCrashCatcher.TakePendingReport());
 }
 
@@ -212,7 +224,7 @@ TEST_F(CrashReport, TheApplicationsFileIsSentInPlaceOfTheRecordedDemo)
     EXPECT_TRUE(std::filesystem::exists(demoPath));
     gCrashCatcher.SetReportFolder(folder);
     ASSERT_TRUE(gCrashCatcher.TakePendingReport());
-    EXPECT_EQ(gCrashCatcher.DemoPath(), logPath);
+    EXPECT_EQ(gCrashCatcher.PendingAttachment(), logPath);
 }
 
 TEST_F(CrashReport, StackLinesOfLoadedModulesGetTheirFunctionsNamed)
@@ -244,9 +256,7 @@ namespace {
 
 TEST_F(CrashReport, TheNextStartShowsALeftReportOnceAndClosingItSendsNothing)
 {
-    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
-    SetUserDataDir();
-    const std::string userFolder = GetUserDataDir();
+    const std::string userFolder = MakeUserFolder();
     std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\n";
     std::ofstream(userFolder + "crash.pending");
     gCrashReportHost = "127.0.0.1:1";
@@ -280,9 +290,7 @@ void Click(int x, int y)
 
 TEST_F(CrashReport, SendingPostsTheReportWithTheCommentAndTheDemo)
 {
-    setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
-    SetUserDataDir();
-    const std::string userFolder = GetUserDataDir();
+    const std::string userFolder = MakeUserFolder();
     std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\nModule: torvanel\r\n"
                                                               << "Logical Address: 0002:00000010\r\n";
     std::ofstream(userFolder + "old.dmo", std::ios::binary) << "DEMO";
@@ -309,6 +317,80 @@ TEST_F(CrashReport, SendingPostsTheReportWithTheCommentAndTheDemo)
     EXPECT_NE(request.find("filename=\"tamrix.dmo\"\r\nContent-Type: application/octet-stream\r\n\r\nDEMO\r\n"),
               std::string::npos);
     EXPECT_EQ(app.DialogCounter(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CrashReport, AFaultAfterAnOldReportSavesThisRunsDemoAndLeavesTheOldAttachment)
+{
+    const std::string userFolder = MakeUserFolder();
+    std::ofstream(userFolder + "crash.txt", std::ios::binary) << "Exception: Access Violation\r\n";
+    std::ofstream(userFolder + "old.dmo", std::ios::binary) << "OLD DEMO";
+    std::ofstream(userFolder + "crash.pending") << userFolder + "old.dmo";
+    LumoAppBase app;
+    app.mDemoRecording = true;
+    app.mDemoFilePath = userFolder + "run.dmo";
+    app.mDemo.RecordKey(3, true, 65);
+    gCrashCatcher.SetReportFolder(userFolder);
+    // As Init does: ready for a fault of this run, then the old report is shown and closed.
+    app.PrepareCrashReport();
+    plat::ClearWindowMessages();
+    plat::PostWindowMessage({0, plat::WM_CLOSE, 0, 0});
+    app.ShowPendingCrashReport();
+    plat::ClearWindowMessages();
+    EXPECT_EQ(gCrashCatcher.PendingAttachment(), userFolder + "old.dmo");
+
+    // A fault of this run, as the signal handler hands it on.
+    CrashFault fault;
+    fault.code = 0xC0000005;
+    gCrashCatcher.HandleFault(fault);
+    EXPECT_EQ(ReadFile(userFolder + "old.dmo"), "OLD DEMO");
+    DemoStream saved;
+    uint32_t seed = 0;
+    std::string error;
+    EXPECT_TRUE(saved.Load(userFolder + "run.dmo", app.mProductVersion, seed, error)) << error;
+    EXPECT_EQ(ReadFile(userFolder + "crash.pending"), userFolder + "run.dmo");
+}
+
+TEST_F(CrashReport, TheTimeLoadedIsTheFaults)
+{
+    plat::VirtualClock clock(5000);
+    clock.Install();
+    LumoAppBase app;
+    app.PrepareCrashReport();
+    CrashFault fault;
+    const struct {
+        uint32_t ms;
+        const char* shown;
+    } cases[] = {
+        {999, "Time Loaded: 00:00:00\r\n"},
+        {((3 * 60 + 25) * 60 + 45) * 1000 + 999, "Time Loaded: 03:25:46\r\n"},
+        {uint32_t(100 * 3600 * 1000), "Time Loaded: 103:25:46\r\n"},
+    };
+    for (const auto& c : cases) {
+        clock.AdvanceMs(c.ms);
+        const std::string report = gCrashCatcher.FormatReport(fault);
+        EXPECT_NE(report.find(std::string("\r\nVersion: ") + app.mProductVersion + "\r\n" + c.shown), std::string::npos)
+            << report;
+    }
+}
+
+TEST_F(CrashReport, TheCrashTextShowsTheScreenModeInForce)
+{
+    LumoAppBase app;
+    app.mLogicalWidth = app.mGameWindowWidth = 320;
+    app.mLogicalHeight = app.mGameWindowHeight = 200;
+    app.CreateMainWindow();
+    app.PrepareCrashReport();
+    CrashFault fault;
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
+    app.SwitchScreenMode(false);
+    ASSERT_FALSE(app.mWindowedNow);
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: Yes\r\n"), std::string::npos);
+    app.SwitchScreenMode(true);
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
 }
 
 }  // namespace

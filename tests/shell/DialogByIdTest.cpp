@@ -51,6 +51,18 @@ TEST(DialogsById, ShowingAnOpenIdReplacesTheDialogWhichIsDeletedLater)
     app.FlushDeferredDeletes();
 }
 
+TEST(DialogsById, ClosingTellsWhetherADialogWasOpen)
+{
+    ButtonApp app;
+    app.ShowDialog(8, false, "Header", "Lines", "", Dialog::BUTTONS_NONE);
+    EXPECT_FALSE(app.CloseDialogById(9));
+    EXPECT_EQ(app.DialogCounter(), 1);
+    EXPECT_TRUE(app.CloseDialogById(8));
+    EXPECT_EQ(app.DialogCounter(), 0);
+    EXPECT_FALSE(app.CloseDialogById(8));
+    app.FlushDeferredDeletes();
+}
+
 TEST(DialogsById, ADialogWithoutWidthIsHalfTheScreenCentredAFifthDown)
 {
     ButtonApp app;

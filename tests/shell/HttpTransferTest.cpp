@@ -125,6 +125,25 @@ TEST(HttpTransfer, ARefusedConnectionCannotConnect)
     EXPECT_EQ(RunToEnd(transfer, "http://127.0.0.1:" + std::to_string(port) + "/"), HTTPTransfer::RESULT_CANT_CONNECT);
 }
 
+TEST(HttpTransfer, ARestartedTransferIsPendingUntilItsOwnThreadEnds)
+{
+    // The first answer is held, and arrives while the restart waits for the first thread.
+    TinyServer server("HTTP/1.0 200 OK\r\n\r\nfirst", TinyServer::kHeld);
+    HTTPTransfer transfer;
+    transfer.StartRequest(server.Url(), "GET / HTTP/1.0\r\n\r\n");
+    std::thread helper([&] {
+        plat::SleepMs(50);
+        server.Release();
+        // The restarted thread meets a server that answers no more: it ends when aborted.
+        plat::SleepMs(200);
+        transfer.AbortTransfer();
+    });
+    transfer.StartThread();
+    transfer.WaitForEnd();
+    EXPECT_EQ(transfer.GetResult(), HTTPTransfer::RESULT_ABORTED);
+    helper.join();
+}
+
 TEST(HttpTransfer, ResultsAreRecordedAndPlayedBackWithoutTheNetwork)
 {
     Lumo::LumoAppBase app;

@@ -1,5 +1,7 @@
 #include "shell/ImageDump.h"
 
+#include "graphics/D3DInterface.h"
+#include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "base/CommonUtils.h"
 #include "shell/LumoAppBase.h"
@@ -87,6 +89,37 @@ TEST_F(DeveloperTools, ADumpListsTheImagesSmallestFirst)
     EXPECT_EQ(page.substr(page.size() - 31), "</TABLE></CENTER></BODY></HTML>");
     for (const char* name : {"img0000.png", "img0002.png", "thumb0000.jpg", "thumb0002.jpg"})
         EXPECT_TRUE(std::filesystem::exists(folder + "_dump/" + name)) << name;
+}
+
+TEST_F(DeveloperTools, ATexturedImageCountsItsTextureInTheDump)
+{
+    LumoAppBase app;
+    app.mLogicalWidth = app.mGameWindowWidth = 320;
+    app.mLogicalHeight = app.mGameWindowHeight = 200;
+    app.CreateMainWindow();
+    ASSERT_TRUE(app.GetDisplay() && app.GetDisplay()->GetD3D());
+    const std::vector<uint32_t> opaque(100 * 100, 0xFF102030u);
+    MemoryImage textured(&app), larger(&app);
+    textured.SetPixels(opaque.data(), 100, 100, true);
+    larger.Create(120, 120);
+    larger.GetPixels();
+    // An opaque image takes a 16-bit texture of 128 by 128.
+    ASSERT_TRUE(app.GetDisplay()->GetD3D()->EnsureImageTexture(&textured));
+    const ImageMemoryUse use = MeasureImage(textured);
+    EXPECT_EQ(use.texture, 128 * 128 * 2);
+    EXPECT_STREQ(use.textureFormat, "R5G6B5");
+    app.DumpImageList();
+
+    std::ifstream in(folder + "_dump/imagelist.html");
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // With its texture the 100 by 100 image weighs more than the 120 by 120 one.
+    const size_t largerRow = page.find("120 x 120<BR>57,600 bytes");
+    const std::string texturedRow = "100 x 100<BR>72,768 bytes</TD>\n<TD>mBits<BR>40,000</TD>\n<TD>&nbsp;</TD>\n"
+                                    "<TD>&nbsp;</TD>\n<TD>R5G6B5<BR>32,768</TD>\n";
+    const size_t texturedAt = page.find(texturedRow);
+    ASSERT_NE(largerRow, std::string::npos) << page;
+    ASSERT_NE(texturedAt, std::string::npos) << page;
+    EXPECT_LT(largerRow, texturedAt);
 }
 
 }  // namespace

@@ -36,7 +36,11 @@ struct FakeApp : Lumo::WidgetAppLink {
         ++loopSteps;
         return true;
     }
-    void CloseDialogById(int id) override { closedDialogs.push_back(id); }
+    bool CloseDialogById(int id) override
+    {
+        closedDialogs.push_back(id);
+        return true;
+    }
     bool MarkDisplayChanged() override { return accelerated; }
     bool ExtendedCharsAllowed() override { return extendedChars; }
     Lumo::DialogListener* GetDialogListener() override { return dialogListener; }
