@@ -294,6 +294,14 @@ void Board::Update()
     // The loading panel stays while the player reads its quote and the briefing.
     if (mWaitingForStart) return;
 
+    // The launcher is in place from the first update of play, not from the first frame drawn:
+    // play never waits for a frame, so a demo that jumps (drawing nothing on its way) or plays
+    // at another frame rate ends where it ended when recorded. The same for the end of a met
+    // goal's wait below.
+    if (mLauncherTint != 255) {
+        mLauncherOffset = 0;
+        mLauncherTint = 255;
+    }
     if (Row().mGoalKind == kGoalHits) RescaleHitGoal();
     SpawnTargets();
     if (mRedrawRequest) {
@@ -323,6 +331,9 @@ void Board::Update()
     if (mAimSector != mLauncherSector && mPlayCounter % 4 == 0)
         mLauncherSector += mAimSector > mLauncherSector ? 1 : -1;
     UpdateTimeLimit();
+    // Nothing left to score: this decision concludes the mission. Effects do not hold it: the
+    // smoke over a ship slowed by many hits lasts until it has crawled away.
+    if (mLevelOver && mEndCountdown == 0 && mTorpedoes.empty()) mForceWin = true;
     CheckLevelEnd();
     if (mReloading) StepReload();
     ++mPlayCounter;

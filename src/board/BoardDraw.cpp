@@ -149,11 +149,6 @@ void Board::DrawGame(Graphics* g)
         g->DrawImage(launcher, gGameWidth - launcher->GetWidth(), gGameHeight - launcher->GetHeight() + mLauncherOffset);
         g->SetTintImages(false);
     }
-    if (mLauncherTint != 255) {
-        // The launcher slides in once, on the first picture of play.
-        mLauncherOffset = 0;
-        mLauncherTint = 255;
-    }
 
     DrawTorpedoPointers(g);
     for (const auto& effect : mEffects)
@@ -179,9 +174,6 @@ void Board::DrawGame(Graphics* g)
             g->SetColor(Color(248, 255, 176));
             g->DrawString(text, (gGameWidth - FONT_REMAINING_POINTS->TextWidth(text)) / 2, 355);
         }
-        // Nothing left to score: the next decision concludes the mission. Effects do not hold
-        // it: the smoke over a ship slowed by many hits lasts until it has crawled away.
-        if (mEndCountdown == 0 && mTorpedoes.empty()) mForceWin = true;
     }
 
     DrawCursor(g);

@@ -32,19 +32,22 @@ std::vector<MarkerChoice> MarkerChoices(const std::vector<DemoMarker>& markers, 
 
 int32_t JumpTimeTarget(const std::string& text, int32_t endUpdateCount, int tickPeriod)
 {
+    constexpr int64_t kYear = 366LL * 24 * 3600;
     int64_t seconds = 0;
     size_t start = 0;
     for (;;) {
         const size_t colon = text.find(':', start);
         const std::string field = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        // Decimal digits only; a time beyond a year is no time within a recording.
-        seconds = std::min<int64_t>(seconds * 60 + std::atoi(field.c_str()), 366LL * 24 * 3600);
+        // Decimal digits only; a time beyond a year either way is no time within a recording.
+        seconds = std::clamp<int64_t>(seconds * 60 + std::atoi(field.c_str()), -kYear, kYear);
         if (colon == std::string::npos)
             break;
         start = colon + 1;
     }
     seconds += 1;
-    return static_cast<int32_t>(endUpdateCount - seconds * 1000 / std::max(tickPeriod, 1));
+    // A time longer than the recording jumps to its start, a negative one to its end.
+    const int64_t target = int64_t(endUpdateCount) - seconds * 1000 / std::max(tickPeriod, 1);
+    return static_cast<int32_t>(std::clamp<int64_t>(target, 0, std::max(endUpdateCount, 0)));
 }
 
 MarkerListDialog::MarkerListDialog(std::vector<MarkerChoice> choices, uint32_t currentUpdate)

@@ -27,7 +27,7 @@ std::vector<MarkerChoice> MarkerChoices(const std::vector<DemoMarker>& markers, 
 
 // The update count of a time typed as fields separated by ':' (each a decimal number,
 // anything else 0), counted back from the end; one second is added, so 0 is one second
-// before the end.
+// before the end. The target lies within the recording, from 0 to its end.
 int32_t JumpTimeTarget(const std::string& text, int32_t endUpdateCount, int tickPeriod);
 
 class MarkerListDialog : public Dialog, public ListListener {

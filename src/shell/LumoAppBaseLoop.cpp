@@ -129,9 +129,11 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
     double period, perDraw;
     TimingPeriods(vsync, period, perDraw);
 
-    // Demo fast-forward: updates back to back, a draw once a second or when asked.
+    // Demo fast-forward: updates back to back, a draw once a second or when asked. It ends
+    // at the end of the recording at the latest, where the updates stop.
     const auto fastForwarding = [this] {
-        return mDemoPlayback && (mUpdateCount < mDemoFastForwardTo || mDemoFastForward);
+        return mDemoPlayback && int64_t(mUpdateCount) < mDemo.mDemoEndUpdateCount &&
+               (mUpdateCount < mDemoFastForwardTo || mDemoFastForward);
     };
     // A fast-forward that rests for the screen saver goes the normal way below, which runs
     // the check that ends the rest.
@@ -161,7 +163,15 @@ bool LumoAppBase::RunTimedStep(bool allowSleep)
                 UpdateTickFraction(float(perDraw));
                 FlushDeferredDeletes();
             }
-            if (mUpdateCount == before) return true;
+            if (mUpdateCount == before) {
+                // A recorded command is due: the next step pumps the messages and replays
+                // it before the update runs, as it does without a jump. Otherwise the
+                // loader's end is awaited, and this step goes on the normal way, which
+                // draws and sleeps meanwhile.
+                if (mDemo.mLastDemoUpdateCount != int32_t(mUpdateCount)) break;
+                mLoopState = 3;
+                return true;
+            }
             const uint32_t now = plat::TickMs();
             if (now - lastDrawTick >= 1000 || mDemoFastForwardDraw) {
                 mDemoFastForwardDraw = false;

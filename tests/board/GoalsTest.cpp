@@ -563,4 +563,25 @@ TEST_F(GoalRun, AMetTargetGoalWinsFourHundredUpdatesLaterOnceNoTorpedoRuns)
     EXPECT_TRUE(board->IsDialogWindowActive());
 }
 
+// Play never waits for a frame: a demo that jumps draws none on its way and must end where
+// it ended when recorded.
+TEST_F(GoalRun, TheLauncherFiresAndAMetGoalWinsWithoutAFrameDrawn)
+{
+    headless::HeadlessGame app;
+    ReachMenu(app);
+    Board* board = StartMission(app, true);
+    ASSERT_NE(board, nullptr);
+    PressStart(app, board, false);
+    ASSERT_FALSE(board->mWaitingForStart);
+    Step(app, 100, false);
+    board->MouseUp(640, 300, 1);
+    EXPECT_EQ(board->mTorpedoes.size(), 1u);
+
+    board->mTorpedoes.clear();
+    gMissionTable[board->mLevel].mGoalKind = 4;
+    board->mTargetSunk = true;
+    Step(app, 402, false);
+    EXPECT_TRUE(board->mMissionWon);
+}
+
 }  // namespace

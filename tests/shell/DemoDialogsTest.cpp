@@ -39,10 +39,28 @@ TEST(DemoJump, TypedTimesCountBackFromTheEndPlusOneSecond)
         {"", 60000 - 100},
         {"abc", 60000 - 100},
         {"0:30", 60000 - 31 * 100},
-        {"1:2:3", 60000 - 3724 * 100},
+        {"0:1:2", 60000 - 63 * 100},
     };
     for (const auto& c : cases)
         EXPECT_EQ(JumpTimeTarget(c.text, 60000, 10), c.target) << c.text;
+}
+
+TEST(DemoJump, ATimeOutsideTheRecordingJumpsToItsStartOrItsEnd)
+{
+    // A 30-second recording.
+    const struct {
+        const char* text;
+        int32_t target;
+    } cases[] = {
+        {"5:00", 0},
+        {"0:29", 0},
+        {"0:28", 100},
+        {"99999:99999:99999:99999:99999:99999", 0},
+        {"-5", 3000},
+        {"-99999:99999:99999:99999:99999:99999:99999:99999:99999:99999:99999:99999", 3000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JumpTimeTarget(c.text, 3000, 10), c.target) << c.text;
 }
 
 TEST(DemoJump, ADoubleClickOnAMarkerAheadChoosesIt)
@@ -102,6 +120,16 @@ protected:
     }
     void TearDown() override { plat::ClearWindowMessages(); }
 
+    // Types a time over the selected last one, then OK of the 440 by 180 dialog centred on
+    // the 1280 by 720 screen.
+    static void TypeTimeAndConfirm(const std::string& time)
+    {
+        for (char c : time)
+            plat::PostWindowMessage({0, plat::WM_CHAR, uintptr_t(c), 0});
+        plat::PostWindowMessage({0, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(540, 414)});
+        plat::PostWindowMessage({0, plat::WM_LBUTTONUP, 0, plat::MakeLParam(540, 414)});
+    }
+
     static constexpr const char* kKey = "SOFTWARE\\DemoDialogsTest";
     std::unique_ptr<LumoAppBase> app;
 };
@@ -120,17 +148,20 @@ TEST_F(JumpDialog, ClosingTheWindowEndsItWithoutAJump)
 
 TEST_F(JumpDialog, ATypedTimeIsKeptAndJumpedTo)
 {
-    // The last time is selected, so typing replaces it; then OK of the 440 by 180 dialog
-    // centred on the 1280 by 720 screen.
-    for (char c : std::string("1:00"))
-        plat::PostWindowMessage({0, plat::WM_CHAR, uintptr_t(c), 0});
-    plat::PostWindowMessage({0, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(540, 414)});
-    plat::PostWindowMessage({0, plat::WM_LBUTTONUP, 0, plat::MakeLParam(540, 414)});
+    TypeTimeAndConfirm("1:00");
     EXPECT_EQ(app->ShowJumpToTime(), Dialog::IdYes);
     EXPECT_EQ(app->mDemoFastForwardTo, 53900u);
     const auto kept = app->mRegistry.Store().ReadValue(kKey, "DemoJumpTime");
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->bytes, std::string("1:00\0", 5));
+}
+
+TEST_F(JumpDialog, ATimeBeforeTheStartOfAShortDemoJumpsNowhere)
+{
+    app->mDemo.mDemoEndUpdateCount = 3000;  // 30 seconds
+    TypeTimeAndConfirm("5:00");
+    EXPECT_EQ(app->ShowJumpToTime(), Dialog::IdYes);
+    EXPECT_EQ(app->mDemoFastForwardTo, 0u);
 }
 
 }  // namespace

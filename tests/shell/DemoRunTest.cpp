@@ -1,6 +1,7 @@
 // A run recorded through the application object replays exactly.
 #include "shell/LumoAppBase.h"
 
+#include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "base/MersenneRand.h"
@@ -73,13 +74,9 @@ protected:
         ClearWindowMessages();
     }
 
-    std::string demoPath;
-};
-
-TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
-{
-    std::vector<int> recorded;
-    uint32_t recordedUpdates = 0;
+    // Records a run into demoPath: input, focus, a minimize, the loader's end and a close,
+    // settings read and written. Gives the run's trace and its update count.
+    void RecordRun(std::vector<int>& trace, uint32_t& updates)
     {
         RunApp app;
         app.mRegistryKey = "DemoRunTest";
@@ -122,28 +119,49 @@ TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
         EXPECT_EQ(std::count(app.trace.begin(), app.trace.end(), -1009), 1);
         EXPECT_TRUE(app.mFocusState);
         EXPECT_GT(std::count(app.trace.begin(), app.trace.end(), 3000190), 0);
-        recorded = app.trace;
-        recordedUpdates = app.mUpdateCount;
+        trace = app.trace;
+        updates = app.mUpdateCount;
     }
+
+    // Loads the demo at demoPath for playback and opens the window. The loader of the
+    // playback run finishes at once; the demo holds its end back.
+    void StartPlayback(RunApp& app)
+    {
+        app.mDemoPlayback = true;
+        app.mDemoFilePath = demoPath;
+        std::string error;
+        ASSERT_TRUE(app.LoadDemoFile(error)) << error;
+        OpenWindow(app);
+        bool windowed = false;
+        app.mDemo.ReplayDisplay(app.mUpdateCount, windowed, app.mRefreshRate);
+        app.mLoadingThreadDone = true;
+    }
+
+    // The playback of RecordRun's run, with settings and a seed of its own that say otherwise.
+    void StartRunPlayback(RunApp& app)
+    {
+        app.mRegistryKey = "DemoRunTest";
+        ASSERT_TRUE(app.WriteRegInt("Score", 5));
+        app.mProductVersion = "test 1";
+        app.mInitTick = 1;
+        RandomSeed(1);
+        StartPlayback(app);
+    }
+
+    std::string demoPath;
+};
+
+TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
+{
+    std::vector<int> recorded;
+    uint32_t recordedUpdates = 0;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(recorded, recordedUpdates));
     ASSERT_TRUE(std::filesystem::exists(demoPath));
 
     RunApp app;
-    app.mRegistryKey = "DemoRunTest";
-    ASSERT_TRUE(app.WriteRegInt("Score", 5));  // the playback's own store says otherwise
-    app.mDemoPlayback = true;
-    app.mDemoFilePath = demoPath;
-    app.mProductVersion = "test 1";
-    app.mInitTick = 1;
-    RandomSeed(1);
-    std::string error;
-    ASSERT_TRUE(app.LoadDemoFile(error)) << error;
+    ASSERT_NO_FATAL_FAILURE(StartRunPlayback(app));
     EXPECT_EQ(app.mInitTick, 4321u);
     EXPECT_EQ(app.mDemo.mDemoEndUpdateCount, int32_t(recordedUpdates));
-    OpenWindow(app);
-    bool windowed = false;
-    app.mDemo.ReplayDisplay(app.mUpdateCount, windowed, app.mRefreshRate);
-    // The loader of the playback run finishes at once; the demo holds its end back.
-    app.mLoadingThreadDone = true;
     for (int step = 0; step < 200 && !app.mShutdown; ++step) {
         app.ReplayDueDemoCommands();
         app.HandleQueuedMessages(false);
@@ -158,6 +176,30 @@ TEST_F(DemoRun, ARecordedRunReplaysItsUpdatesRandomNumbersSettingsAndEvents)
     app.mDemoPlayback = false;
     ASSERT_TRUE(app.ReadRegInt("Score", score));
     EXPECT_EQ(score, 5);
+}
+
+TEST_F(DemoRun, AJumpReplaysEveryCommandOnItsWayAndThePlaybackEndsAsWithoutOne)
+{
+    std::vector<int> recorded;
+    uint32_t recordedUpdates = 0;
+    ASSERT_NO_FATAL_FAILURE(RecordRun(recorded, recordedUpdates));
+    // The loop's sleeps move the clock on, so the updates after the jump come at once.
+    VirtualClock clock(100000);
+    clock.Install();
+    for (const uint32_t target : {1u, 20u, recordedUpdates}) {
+        RunApp app;
+        ASSERT_NO_FATAL_FAILURE(StartRunPlayback(app));
+        app.mDemoFastForwardTo = target;
+        // Bounded: a jump that stands still fails here instead of spinning.
+        for (int step = 0; step < 1000 && app.mUpdateCount < target; ++step)
+            app.RunLoopStep();
+        EXPECT_EQ(app.mUpdateCount, target);
+        for (int step = 0; step < 1000 && !app.mShutdown; ++step)
+            app.RunLoopStep();
+        EXPECT_TRUE(app.mShutdown) << target;
+        EXPECT_EQ(app.mUpdateCount, recordedUpdates) << target;
+        EXPECT_EQ(app.trace, recorded) << target;
+    }
 }
 
 TEST_F(DemoRun, AtTheEndOfTheStreamUpdatesStopAndTheGameStandsStill)
@@ -176,14 +218,7 @@ TEST_F(DemoRun, AtTheEndOfTheStreamUpdatesStopAndTheGameStandsStill)
     }  // the file is written as the application goes
 
     RunApp app;
-    app.mDemoPlayback = true;
-    app.mDemoFilePath = demoPath;
-    std::string error;
-    ASSERT_TRUE(app.LoadDemoFile(error)) << error;
-    OpenWindow(app);
-    bool windowed = false;
-    app.mDemo.ReplayDisplay(app.mUpdateCount, windowed, app.mRefreshRate);
-    app.mLoadingThreadDone = true;
+    ASSERT_NO_FATAL_FAILURE(StartPlayback(app));
     for (int step = 0; step < 100; ++step) {
         app.ReplayDueDemoCommands();
         app.HandleQueuedMessages(false);

@@ -44,8 +44,8 @@ protected:
         return board->mLevelNotStarted ? nullptr : board;
     }
 
-    // Presses the start button the way the player does.
-    void PressStart(HeadlessGame& app, Board* board)
+    // Presses the start button the way the player does, then steps once.
+    void PressStart(HeadlessGame& app, Board* board, bool draw = true)
     {
         ButtonWidget* button = board->mStartButton;
         ASSERT_NE(button, nullptr);
@@ -54,7 +54,7 @@ protected:
         manager->MouseMove(x, y);
         manager->MouseDown(x, y, 1);
         manager->MouseUp(x, y, 1);
-        Step(app);
+        Step(app, 1, draw);
     }
 
     Board* PlayingBoard(HeadlessGame& app, bool quick = true)

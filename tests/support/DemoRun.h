@@ -235,10 +235,11 @@ inline DemoEnd CaptureEnd(DemoGame& app, const fs::path& dataFolder, const Image
 }
 
 // Plays the demo back from a first start in fresh folders under root, up to the update its
-// recording ended at, and gives the end reached (and its last frame, when asked). Throws
-// when the file cannot be played or the playback stands still.
+// recording ended at, and gives the end reached (and its last frame, when asked). A jump
+// target other than 0 is set once the menu is up, as a watcher sets it with the demo keys
+// or the jump dialogs. Throws when the file cannot be played or the playback stands still.
 inline DemoEnd Replay(const fs::path& demo, const fs::path& root, ImageLib::Image* frame = nullptr,
-                      int updatesPerDraw = kUpdatesPerDraw)
+                      int updatesPerDraw = kUpdatesPerDraw, uint32_t jumpTo = 0)
 {
     RunFolder folder(root);
     DemoGame app;
@@ -255,6 +256,10 @@ inline DemoEnd Replay(const fs::path& demo, const fs::path& root, ImageLib::Imag
     uint32_t seen = app.mUpdateCount;
     auto lastUpdate = std::chrono::steady_clock::now();
     while (app.mUpdateCount < end && !app.mShutdown) {
+        if (jumpTo != 0 && app.mMenu) {
+            app.mDemoFastForwardTo = jumpTo;
+            jumpTo = 0;
+        }
         LoopStep(app, folder, updatesPerDraw);
         if (app.mUpdateCount != seen) {
             seen = app.mUpdateCount;
