@@ -1,5 +1,5 @@
 // Mixing cost: 32 voices of assorted formats and rates plus two streamed Ogg tunes,
-// rendered one second of audio per iteration.
+// rendered one second of audio per iteration; and the soft knee that the mix ends in, alone.
 #include "platform/Mixer.h"
 #include "platform/MusicChannel.h"
 #include "../tests/support/SoundFixtures.h"
@@ -56,3 +56,19 @@ static void BM_Mix32VoicesAnd2Streams(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Mix32VoicesAnd2Streams)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Minimum);
+
+// The soft knee alone over a second of stereo mix lying wholly past it, the case where every
+// sample is bent: its cost beside the whole mix's above.
+static void BM_SoftKneeOverALoudSecond(benchmark::State& state)
+{
+    std::vector<int32_t> mix(size_t(plat::kMixRate) * 2);
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = int32_t(30000 + i * 7919 % 100000) * (i % 2 ? 1 : -1);
+    std::vector<int16_t> out(mix.size());
+    for (auto _ : state) {
+        for (size_t i = 0; i < mix.size(); ++i)
+            out[i] = int16_t(plat::SoftKnee(mix[i]));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_SoftKneeOverALoudSecond)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Minimum);

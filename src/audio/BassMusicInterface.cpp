@@ -159,6 +159,12 @@ bool BassMusicInterface::IsSongPlaying(int id)
     return song && song->Channel()->GetStatus() == plat::MusicChannel::Status::Playing;
 }
 
+void BassMusicInterface::SetSongAmplification(int id, double amplification)
+{
+    if (BassSongInfo* song = Find(id))
+        song->Channel()->SetAmplification(int(std::clamp(amplification, 0.0, 1.0) * 100));
+}
+
 void BassMusicInterface::SetMasterMusicVolume(double volume)
 {
     if (mMixer)

@@ -33,6 +33,8 @@ public:
     void SetSongVolumeLimit(int id, double limit) override;
     bool IsSongPlaying(int id) override;
     void SetMasterMusicVolume(double volume) override;
+    // 0..1, 0.5 as recorded: a module's player amplifies it, a stream's channel scales it.
+    void SetSongAmplification(int id, double amplification) override;
 
 private:
     void ApplyVolume(BassSongInfo& song) override;

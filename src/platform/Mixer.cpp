@@ -219,11 +219,12 @@ void Mixer::Render(int16_t* out, size_t frames)
     const int32_t musicGain = mMusicVolume * 65536 / 100;
     for (MusicChannel* channel : mChannels)
         channel->MixInto(mAcc.data(), frames, musicGain);
+    // The knee comes before the wave-out volume, which scales the bent mix linearly.
     for (size_t i = 0; i < frames * 2; ++i) {
-        int64_t v = mAcc[i];
+        int64_t v = SoftKnee(mAcc[i]);
         if (mSystemVolume != 65535)
             v = v * mSystemVolume / 65535;
-        out[i] = int16_t(std::clamp<int64_t>(v, -32768, 32767));
+        out[i] = int16_t(v);
     }
 }
 

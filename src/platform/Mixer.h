@@ -64,6 +64,23 @@ inline int32_t Interpolate(int32_t a, int32_t b, int32_t frac16)
     return a + int32_t((int64_t(b - a) * frac16) >> 16);
 }
 
+// The mix's soft knee. Samples up to three quarters of full scale pass unchanged; beyond,
+// the excess d is bent to R x d / (R + d), rounded, with R = 32766 - the knee: the slope
+// starts at 1, and however loud a pile of voices gets it rounds off at most at 32766
+// instead of being flattened at full scale. Symmetric, so silence stays 0.
+inline constexpr int32_t kKneeStart = 24576;
+inline constexpr int32_t kKneeRange = 32766 - kKneeStart;
+
+inline int32_t SoftKnee(int64_t sample)
+{
+    const int64_t magnitude = sample < 0 ? -sample : sample;
+    if (magnitude <= kKneeStart)
+        return int32_t(sample);
+    const int64_t d = magnitude - kKneeStart;
+    const int64_t bent = kKneeStart + (2 * kKneeRange * d + kKneeRange + d) / (2 * (kKneeRange + d));
+    return int32_t(sample < 0 ? -bent : bent);
+}
+
 class Mixer;
 
 // One playing copy of a sound buffer (a duplicated DirectSound buffer).
@@ -114,7 +131,8 @@ public:
     ~Mixer();
 
     std::unique_ptr<Voice> CreateVoice(SoundBufferPtr buffer);
-    // Mixes frames of interleaved 16-bit stereo into out (for offline mixers).
+    // Mixes frames of interleaved 16-bit stereo into out (for offline mixers): the sum of
+    // every voice and channel through SoftKnee, then the system volume.
     void Render(int16_t* out, size_t frames);
 
     // The wave-out volume, 0..65535, applied to everything mixed.

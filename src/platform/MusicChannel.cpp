@@ -110,6 +110,12 @@ public:
 
     uint32_t Rate() const override { return kMixRate; }
 
+    // The player's own volume, 0..200 percent.
+    bool Amplify(int amplification) override
+    {
+        return xmp_set_player(mContext, XMP_PLAYER_VOLUME, 2 * amplification) == 0;
+    }
+
     size_t Decode(int16_t* stereo, size_t frames) override
     {
         // One pass through the song; the channel decides whether to go round again.
@@ -203,6 +209,14 @@ int MusicChannel::Volume() const
     return mVolume;
 }
 
+void MusicChannel::SetAmplification(int amplification)
+{
+    std::lock_guard lock(mMixer->mLock);
+    amplification = std::clamp(amplification, 0, 100);
+    if (!mSource->Amplify(amplification))
+        mAmplification = amplification;
+}
+
 void MusicChannel::SetLoop(bool loop)
 {
     std::lock_guard lock(mMixer->mLock);
@@ -286,13 +300,14 @@ void MusicChannel::MixInto(int32_t* acc, size_t frames, int32_t masterGain)
         }
         mPrimed = true;
     }
-    const int32_t gain = mVolume * masterGain / 100;
+    const int32_t gain = int32_t(int64_t(mVolume) * masterGain * mAmplification / (100 * 50));
     for (size_t i = 0; i < frames; ++i) {
         const int32_t frac = int32_t(mFrac >> 16);
         const int32_t left = Interpolate(mCur[0], mNext[0], frac);
         const int32_t right = Interpolate(mCur[1], mNext[1], frac);
-        acc[2 * i] += (left * gain) >> 16;
-        acc[2 * i + 1] += (right * gain) >> 16;
+        // 64-bit: an amplified gain reaches twice unity.
+        acc[2 * i] += int32_t((int64_t(left) * gain) >> 16);
+        acc[2 * i + 1] += int32_t((int64_t(right) * gain) >> 16);
         const uint64_t next = uint64_t(mFrac) + mStep;
         mFrac = uint32_t(next);
         for (uint64_t n = next >> 32; n > 0; --n) {

@@ -19,6 +19,9 @@ public:
     virtual void Seek(uint64_t position) = 0;
     // Goes back to where the next pass of a loop starts.
     virtual void Loop() { Seek(0); }
+    // Amplifies what it decodes (0..100, 50 as recorded); false when it cannot, and the
+    // channel scales its frames instead.
+    virtual bool Amplify(int) { return false; }
 };
 
 // One piece of music mixed into the device.
@@ -32,6 +35,8 @@ public:
 
     void SetVolume(int volume);  // 0..100, clamped
     int Volume() const;
+    // 0..100, clamped: 50 plays the music as recorded, 100 twice as loud, 0 not at all.
+    void SetAmplification(int amplification);
     void SetLoop(bool loop);
     // Starts playing; restart rewinds first, else it goes on from where it stopped.
     void Play(bool restart);
@@ -58,6 +63,7 @@ private:
     size_t mBlockLen = 0;
     bool mSourceEnded = false;
     int mVolume = 100;
+    int mAmplification = 50;  // what the source does not amplify itself
     bool mLoop = false;
     Status mStatus = Status::Stopped;
 };

@@ -178,6 +178,57 @@ TEST(BassMusic, WavAndMp3SongsPlayToo)
     EXPECT_TRUE(music.IsSongPlaying(2));
 }
 
+// An amplification of 0.5 plays a song as recorded, and the mixed level follows it linearly:
+// a stream's exactly, truncated to hundredths and kept within 0..1; a module's through its
+// player.
+TEST(BassMusic, AmplificationScalesTheMixedLevel)
+{
+    AudioScratch scratch("audio");
+    scratch.Write("jingle.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 44100, 16),
+                                               audiotest::Pcm16({1000, 2000, -3000})));
+    scratch.Write("loud.wav", audiotest::Wav(audiotest::FmtChunk(1, 1, 44100, 16),
+                                             audiotest::Pcm16({30000, -32768})));
+    WriteTinyModule(scratch, "theme.mod");
+    auto mixer = plat::Mixer::CreateOffline();
+    Lumo::BassMusicInterface music(mixer);
+    ASSERT_TRUE(music.LoadSong(1, "jingle.wav"));
+    ASSERT_TRUE(music.LoadSong(2, "theme.mod"));
+    ASSERT_TRUE(music.LoadSong(3, "loud.wav"));
+    struct Case { double amplification; std::vector<int16_t> left; } cases[] = {
+        {0.5, {1000, 2000, -3000}},
+        {1.0, {2000, 4000, -6000}},
+        {0.25, {500, 1000, -1500}},
+        {0.999, {1979, 3959, -5940}},  // 99: gain 129761 of 65536
+        {3.0, {2000, 4000, -6000}},
+        {0.0, {0, 0, 0}},
+        {-1.0, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        music.SetSongAmplification(1, c.amplification);
+        music.PlaySong(1, 0, true);
+        EXPECT_EQ(RenderLeft(*mixer, 3), c.left) << c.amplification;
+    }
+    // Doubled full scale goes past it into the mix's knee: 60000 -> 31228, -65536 -> -31401.
+    music.SetSongAmplification(3, 1.0);
+    music.PlaySong(3, 0, true);
+    EXPECT_EQ(RenderLeft(*mixer, 2), (std::vector<int16_t>{31228, -31401}));
+
+    const auto modulePeakAt = [&](double amplification) {
+        music.SetSongAmplification(2, amplification);
+        music.PlaySong(2, 0, false);
+        int peak = 0;
+        for (int16_t v : RenderLeft(*mixer, 4410))
+            peak = std::max(peak, std::abs(int(v)));
+        return peak;
+    };
+    const int recorded = modulePeakAt(0.5);
+    ASSERT_GT(recorded, 500);
+    EXPECT_NEAR(modulePeakAt(1.0), 2 * recorded, recorded / 50);
+    EXPECT_NEAR(modulePeakAt(0.25), recorded / 2, recorded / 50);
+    EXPECT_EQ(modulePeakAt(0.0), 0);
+    EXPECT_EQ(modulePeakAt(0.5), recorded);
+}
+
 TEST(BassMusic, ModulesMustOpenThroughTheFileFunctions)
 {
     AudioScratch scratch("audio");

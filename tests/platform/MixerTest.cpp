@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -59,11 +60,11 @@ TEST(Mixer, AttenuationToGainIsTenToTheVolumeOverTwoThousandInQ16)
 TEST(Mixer, VoiceAtFullVolumePlaysTheBufferOnceAndStops)
 {
     auto mixer = plat::Mixer::CreateOffline();
-    auto voice = mixer->CreateVoice(Mono16(44100, {10000, -20000, 30000, 4}));
+    auto voice = mixer->CreateVoice(Mono16(44100, {10000, -20000, 24576, 4}));
     voice->Play(false);
     EXPECT_TRUE(voice->IsPlaying());
     Rendered r = Render(*mixer, 6);
-    EXPECT_EQ(r.left, (std::vector<int16_t>{10000, -20000, 30000, 4, 0, 0}));
+    EXPECT_EQ(r.left, (std::vector<int16_t>{10000, -20000, 24576, 4, 0, 0}));
     EXPECT_EQ(r.right, r.left);
     EXPECT_FALSE(voice->IsPlaying());
     EXPECT_EQ(voice->Position(), 0u);
@@ -113,12 +114,12 @@ TEST(Mixer, ResamplesByLinearInterpolation)
     r = Render(*mixer, 7);
     EXPECT_EQ(r.left, (std::vector<int16_t>{0, 3000, 6000, 9000, 12000, 12000, 0}));
 
-    // Full-scale steps: -32768 + (65535 x 49152 >> 16) = 16383.
+    // Full-scale steps: -32768 + (65535 x 49152 >> 16) = 16383; the ends pass the knee.
     auto wide = mixer->CreateVoice(Mono16(44100, {-32768, 32767}));
     wide->SetFrequency(33075);
     wide->Play(false);
     r = Render(*mixer, 4);
-    EXPECT_EQ(r.left, (std::vector<int16_t>{-32768, 16383, 32767, 0}));
+    EXPECT_EQ(r.left, (std::vector<int16_t>{-28671, 16383, 28671, 0}));
 }
 
 TEST(Mixer, EightBitStereoLoopingAndPosition)
@@ -132,9 +133,10 @@ TEST(Mixer, EightBitStereoLoopingAndPosition)
     voice->SetPosition(2);
     EXPECT_EQ(voice->Position(), 2u);
     voice->Play(true);
+    // -32768 and 32512 pass the knee: -28671 and 28606.
     Rendered r = Render(*mixer, 4);
-    EXPECT_EQ(r.left, (std::vector<int16_t>{0, -32768, 2560, 0}));
-    EXPECT_EQ(r.right, (std::vector<int16_t>{32512, 0, -2560, 32512}));
+    EXPECT_EQ(r.left, (std::vector<int16_t>{0, -28671, 2560, 0}));
+    EXPECT_EQ(r.right, (std::vector<int16_t>{28606, 0, -2560, 28606}));
     EXPECT_TRUE(voice->IsPlaying());
     EXPECT_EQ(voice->Position(), 4u);
     voice->Stop();
@@ -144,7 +146,7 @@ TEST(Mixer, EightBitStereoLoopingAndPosition)
     EXPECT_EQ(r.left[0], 0);
 }
 
-TEST(Mixer, VoicesAddUpClipAndFollowTheSystemVolume)
+TEST(Mixer, VoicesAddUpThroughTheKneeAndFollowTheSystemVolume)
 {
     auto mixer = plat::Mixer::CreateOffline();
     auto a = mixer->CreateVoice(Mono16(44100, {30000, 10000, -30000}));
@@ -153,21 +155,95 @@ TEST(Mixer, VoicesAddUpClipAndFollowTheSystemVolume)
     b->Play(false);
     mixer->SetSystemVolume(32768);
     EXPECT_EQ(mixer->SystemVolume(), 32768);
-    // (30000 + 30000) x 32768 / 65535 = 30000.46; 12000 -> 6000.09; -60000 -> -30000.46.
+    // 60000 bends to 31228, then x 32768 / 65535 = 15614.2; 12000 -> 6000.09.
     Rendered r = Render(*mixer, 3);
-    EXPECT_EQ(r.left, (std::vector<int16_t>{30000, 6000, -30000}));
+    EXPECT_EQ(r.left, (std::vector<int16_t>{15614, 6000, -15614}));
     mixer->SetSystemVolume(65535);
     a->SetPosition(0);
     b->SetPosition(0);
     a->Play(false);
     b->Play(false);
     r = Render(*mixer, 3);
-    EXPECT_EQ(r.left, (std::vector<int16_t>{32767, 12000, -32768}));
+    EXPECT_EQ(r.left, (std::vector<int16_t>{31228, 12000, -31228}));
     a.reset();  // a destroyed voice leaves the mixer
     b->SetPosition(0);
     b->Play(false);
     r = Render(*mixer, 1);
-    EXPECT_EQ(r.left[0], 30000);
+    EXPECT_EQ(r.left[0], 27839);  // b's 30000 alone, past the knee
+}
+
+TEST(Mixer, SoftKneePassesThreeQuartersOfFullScaleAndStaysShortOfIt)
+{
+    struct Case { int64_t in; int32_t out; } cases[] = {
+        {0, 0}, {8192, 8192}, {-8192, -8192}, {24576, 24576}, {-24576, -24576},
+        // Slope 1 where the bend starts.
+        {24577, 24577}, {24578, 24578}, {-24577, -24577},
+        // 24576 + 8190 d / (8190 + d), rounded.
+        {32767, 28671}, {-32768, -28671}, {60000, 31228}, {-60000, -31228},
+        {int64_t(1) << 31, 32766}, {-(int64_t(1) << 31), -32766},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::SoftKnee(c.in), c.out) << c.in;
+    // Rising all the way: a louder mix never comes out quieter.
+    for (int64_t v = 24000; v < 200000; ++v)
+        ASSERT_LE(plat::SoftKnee(v), plat::SoftKnee(v + 1)) << v;
+}
+
+// Twenty full-scale voices at once, and a single effect at the quarter of full scale that the
+// game's sounds peak at.
+TEST(Mixer, ALoudPileStaysShortOfFullScaleAndASingleSoundPassesUnchanged)
+{
+    const auto sine = [](double hz, int peak) {
+        std::vector<int16_t> samples(4410);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int16_t(std::lround(peak * std::sin(2 * M_PI * hz * double(i) / 44100)));
+        return Mono16(44100, samples);
+    };
+    auto mixer = plat::Mixer::CreateOffline();
+    std::vector<std::unique_ptr<plat::Voice>> pile;
+    for (int i = 0; i < 20; ++i) {
+        pile.push_back(mixer->CreateVoice(sine(60 + 37 * i, 32767)));
+        pile.back()->SetPan((i % 3 - 1) * 3000);
+    }
+    const auto playAll = [&] {
+        for (auto& voice : pile) {
+            voice->SetPosition(0);
+            voice->Play(false);
+        }
+    };
+    playAll();
+    const Rendered loud = Render(*mixer, 4410);
+    int peak = 0, atFullScale = 0;
+    for (const auto* side : {&loud.left, &loud.right})
+        for (int16_t v : *side) {
+            peak = std::max(peak, std::abs(int(v)));
+            atFullScale += v == 32767 || v == -32768;
+        }
+    EXPECT_EQ(atFullScale, 0);
+    EXPECT_GT(peak, 32000);  // the pile does reach far past the knee
+
+    // The system volume scales the bent mix linearly, down to silence.
+    for (uint16_t volume : {32768, 0}) {
+        mixer->SetSystemVolume(volume);
+        playAll();
+        const Rendered scaled = Render(*mixer, 4410);
+        for (size_t i = 0; i < scaled.left.size(); ++i) {
+            ASSERT_EQ(scaled.left[i], loud.left[i] * volume / 65535) << volume << " " << i;
+            ASSERT_EQ(scaled.right[i], loud.right[i] * volume / 65535) << volume << " " << i;
+        }
+    }
+    mixer->SetSystemVolume(65535);
+
+    plat::SoundBufferPtr effect = sine(440, 8192);
+    auto voice = mixer->CreateVoice(effect);
+    voice->Play(false);
+    const Rendered single = Render(*mixer, 4410);
+    for (size_t i = 0; i < single.left.size(); ++i) {
+        int32_t left, right;
+        effect->ReadFrame(i, left, right);
+        ASSERT_EQ(single.left[i], left) << i;
+        ASSERT_EQ(single.right[i], right) << i;
+    }
 }
 
 TEST(MusicChannel, SampleChannelVolumeLoopPauseAndRestart)

@@ -2,7 +2,7 @@
 // leaves the 1280 x 720 screen, no two boxes shown together overlap unless one holds the
 // other or they are placed so on purpose (a modal dialog over the screen it opened from, the
 // name entry over the players list), a button's picture fits its button; and the weapon
-// panel keeps its gauges and labels inside and its bonus timer bars in sight.
+// panel keeps its gauges and labels inside and the bonus timer bars in sight, each of its own.
 #include "base/CommonUtils.h"
 #include "board/Board.h"
 #include "board/Map.h"
@@ -11,7 +11,7 @@
 #include "game/Localization.h"
 #include "graphics/Font.h"
 #include "graphics/Image.h"
-#include "graphics/TestCanvas.h"
+#include "graphics/MemoryImage.h"
 #include "screens/AddPlayerBox.h"
 #include "screens/ChoosePlayerBox.h"
 #include "screens/ChoosePlayerOptionsBox.h"
@@ -252,8 +252,9 @@ TEST_F(Layout, TheGreetingOfTheLongestNameEndsLeftOfTheChangeLink)
     EXPECT_LT(welcome->mX + 25 + font->TextWidth(greeting), welcome->mChangeLink->mX);
 }
 
-// The weapon panel, drawn after the bonus strip, leaves the strip's timer bars in sight; its
-// gauges stay inside its frame and its labels clear of their gauges.
+// The weapon panel, drawn after the bonus strip, leaves the strip's timer bars in sight, and
+// the bars leave each other so; the panel's gauges stay inside its frame and its labels clear
+// of their gauges.
 TEST_F(Layout, TheWeaponPanelKeepsItsPartsInsideAndTheBonusTimersInSight)
 {
     headless::HeadlessGame app;
@@ -280,38 +281,56 @@ TEST_F(Layout, TheWeaponPanelKeepsItsPartsInsideAndTheBonusTimersInSight)
         EXPECT_LT(label.x + FONT_IFC_SMALL->TextWidth(Localization::GetString(label.text)) + 2, int(label.gauge->mX))
             << Localization::GetString(label.text);
 
-    // Bars in a colour nothing else has, under all four timed icons.
-    TestCanvas bar(IMAGE_RED_BONUS_BAR->GetWidth(), IMAGE_RED_BONUS_BAR->GetHeight(), 0xFFFF00FF);
-    Image* const savedFrame = std::exchange(IMAGE_RED_BONUS_BAR, &bar.image);
-    Image* const savedFill = std::exchange(IMAGE_GREEN_BONUS_BAR, &bar.image);
+    // Bars of the stand-in's size in colours nothing else has: a body with a left and a
+    // right edge column of their own.
+    const int barWidth = IMAGE_RED_BONUS_BAR->GetWidth(), barHeight = IMAGE_RED_BONUS_BAR->GetHeight();
+    ASSERT_GE(barWidth, 3);
+    constexpr uint32_t kLeftEdge = 0xFF01FF, kBody = 0xFF00FF, kRightEdge = 0xFF02FF;
+    std::vector<uint32_t> pixels(size_t(barWidth) * size_t(barHeight), 0xFF000000 | kBody);
+    for (int y = 0; y < barHeight; ++y) {
+        pixels[size_t(y) * size_t(barWidth)] = 0xFF000000 | kLeftEdge;
+        pixels[size_t(y) * size_t(barWidth) + size_t(barWidth) - 1] = 0xFF000000 | kRightEdge;
+    }
+    MemoryImage bar(nullptr);
+    bar.SetPixels(pixels.data(), barWidth, barHeight, true);
+    Image* const savedFrame = std::exchange(IMAGE_RED_BONUS_BAR, &bar);
+    Image* const savedFill = std::exchange(IMAGE_GREEN_BONUS_BAR, &bar);
+    board->mHudExtraShown = false;  // no fog over the strip
     for (BonusKind kind : {kBonusDoublePoints, kBonusFastReload, kBonusAutofire, kBonusSlowShips}) {
         board->mBonus.active[kind] = true;
         board->mBonus.timer[kind] = 3000;
     }
-    board->mHudExtraShown = false;  // no fog over the strip
-    app.GetWidgetManager()->MarkAllDirty();
-    app.DrawFrame();
-    const ImageLib::Image screen = ScreenImage(app.GetDisplay());
+    // The four timed icons alone, then with the three untimed ones, which narrow the strip's
+    // pitch.
+    std::vector<ImageLib::Image> screens;
+    for (const bool untimedToo : {false, true}) {
+        board->mBonus.blastCount = untimedToo ? 1 : 0;
+        board->mBonus.mineCount = untimedToo ? 1 : 0;
+        board->mHospitalShipOnScreen = untimedToo;
+        app.GetWidgetManager()->MarkAllDirty();
+        app.DrawFrame();
+        screens.push_back(ScreenImage(app.GetDisplay()));
+    }
     IMAGE_RED_BONUS_BAR = savedFrame;
     IMAGE_GREEN_BONUS_BAR = savedFill;
-    ASSERT_EQ(screen.mWidth, gGameWidth);
-    ASSERT_EQ(screen.mHeight, gGameHeight);
 
-    // Each bar ends 5 pixels above y 615, centred on its icon; the laser mark, which the
-    // panel places at (194, 601), may cover a corner.
-    const int icon = IMAGE_ICON_2X_POINTS->GetWidth();
-    const Rect laserMark(26 + 168, 473 + 128, IMAGE_laser->GetWidth(), IMAGE_laser->GetHeight());
-    for (int i = 0; i < 4; ++i) {
-        const int iconX = 260 + i * icon;
-        const Rect r(iconX + icon / 2 - bar.image.mWidth / 2, 615 - bar.image.mHeight - 5, bar.image.mWidth,
-                     bar.image.mHeight);
-        int hidden = 0;
-        for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-            for (int x = r.mX; x < r.mX + r.mWidth; ++x) {
-                const uint32_t p = screen.mBits[size_t(y) * size_t(screen.mWidth) + size_t(x)];
-                if (!Contains(laserMark, Rect(x, y, 1, 1)) && (p & 0xFFFFFF) != 0xFF00FF) ++hidden;
+    // Each row of the bars' band, read across the screen, shows four whole bars one after the
+    // other, none cut by another or by the panel. Each bar ends 5 pixels above y 615.
+    std::string expected;
+    for (int i = 0; i < 4; ++i) expected += "[" + std::string(size_t(barWidth) - 2, '=') + "]";
+    for (const ImageLib::Image& screen : screens) {
+        SCOPED_TRACE(&screen == &screens[0] ? "four timed icons" : "seven icons");
+        ASSERT_EQ(screen.mWidth, gGameWidth);
+        ASSERT_EQ(screen.mHeight, gGameHeight);
+        for (int y = 615 - 5 - barHeight; y < 615 - 5; ++y) {
+            std::string seen;
+            for (int x = 0; x < screen.mWidth; ++x) {
+                const uint32_t p = screen.mBits[size_t(y) * size_t(screen.mWidth) + size_t(x)] & 0xFFFFFF;
+                seen += p == kLeftEdge ? "[" : p == kBody ? "=" : p == kRightEdge ? "]" : "";
             }
-        EXPECT_EQ(hidden, 0) << "bar " << i;
+            EXPECT_EQ(seen, expected) << "row " << y;
+            if (seen != expected) break;
+        }
     }
 }
 

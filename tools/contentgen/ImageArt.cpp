@@ -739,8 +739,10 @@ const Rule kRules[] = {
     // and above the bonus timer bars.
     {"IMAGE_GRAY_RADIATOR", {140, 22}, PaintGaugeFrame, 0xFF505860},
     {"IMAGE_COLOR_RADIATOR", {134, 16}, PaintGaugeFill, 0xFF30A0E0},
-    {"IMAGE_RED_BONUS_BAR", {180, 14}, PaintGaugeFill, 0xFFD03030},
-    {"IMAGE_GREEN_BONUS_BAR", {180, 14}, PaintGaugeFill, 0xFF30B040},
+    // The bonus timer bars, one centred above each timed 48-pixel icon of the strip: no wider
+    // than the strip's narrowest pitch (35 pixels with all seven icons), so none hides another.
+    {"IMAGE_RED_BONUS_BAR", {32, 14}, PaintGaugeFill, 0xFFD03030},
+    {"IMAGE_GREEN_BONUS_BAR", {32, 14}, PaintGaugeFill, 0xFF30B040},
     {"IMAGE_RED_BAR", {180, 12}, PaintGaugeFill, 0xFFD03030},
     {"IMAGE_GREEN_BAR", {180, 12}, PaintGaugeFill, 0xFF30B040},
     {"IMAGE_ICON_2X_POINTS", {48, 48}, PaintBadge, 0xFFC09020, "2x"},
