@@ -363,8 +363,9 @@ bool WidgetManager::PaintDirtyWidgets() {
     BeginModalPass(state);
     bool drawn = false;
     int dirtyCount = 0;
+    // A hidden widget is never drawn, so its flag asks for nothing.
     for (Widget* widget : mWidgets)
-        if (widget->mDirty) ++dirtyCount;
+        if (widget->mDirty && widget->mVisible) ++dirtyCount;
     if (dirtyCount > 0)
         for (Widget* widget : mWidgets)
             if (widget->mRedrawnWithAnyChange && widget->mVisible) MarkDirty(widget);
