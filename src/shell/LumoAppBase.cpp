@@ -164,6 +164,10 @@ void LumoAppBase::Init()
     }
     gCRand.Seed(plat::TickMs());
 
+    // Before the hook, which may start decoding images ahead on a thread of their own; and
+    // only here: registered again later, a codec its first decoding found unusable would
+    // come back.
+    ImageLib::LoadJ2KLibrary();
     InitWindowsHook();
     mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
