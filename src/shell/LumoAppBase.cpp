@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RunningCopy.h"
 #include "platform/SdlVideo.h"
+#include "platform/TextInput.h"
 #include "platform/Window.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
@@ -366,6 +367,11 @@ void LumoAppBase::PutTextOnClipboard(const std::string& text)
 {
     if (mDemoPlayback) return;
     plat::PutClipboardText(text);
+}
+
+void LumoAppBase::SetTextInputRect(const Rect& rect)
+{
+    plat::SetTextInputRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
 }
 
 bool LumoAppBase::MarkDisplayChanged() { return mDDInterface && mDDInterface->Is3DEnabled(); }

@@ -342,6 +342,16 @@ void WidgetManager::MapMousePosition(int& x, int& y) const {
         mMouseDestRect.mY;
 }
 
+Rect WidgetManager::MapToWindow(const Rect& logical) const {
+    if (mMouseDestRect.mWidth == 0 || mMouseDestRect.mHeight == 0) return logical;
+    const Rect& window = mMouseSourceRect;
+    const Rect& screen = mMouseDestRect;
+    return Rect((logical.mX - screen.mX) * window.mWidth / screen.mWidth + window.mX,
+                (logical.mY - screen.mY) * window.mHeight / screen.mHeight + window.mY,
+                logical.mWidth * window.mWidth / screen.mWidth,
+                logical.mHeight * window.mHeight / screen.mHeight);
+}
+
 bool WidgetManager::UpdateWidgets() {
     ModalState state;
     BeginModalPass(state);
