@@ -297,7 +297,9 @@ void ImageFont::DrawTextDetailed(Graphics* g, int x, int y, const std::string& t
                                    channel(color.mGreen, mult.mGreen, add.mGreen),
                                    channel(color.mBlue, mult.mBlue, add.mBlue),
                                    channel(color.mAlpha, mult.mAlpha, add.mAlpha));
-            const int bucket = std::clamp(layer.mBaseOrder + info.mOrder + 128, 0, 255);
+            // In 64 bits: a layer's base order may be as high as an int goes.
+            const int bucket = static_cast<int>(std::clamp<int64_t>(
+                int64_t{layer.mBaseOrder} + info.mOrder + 128, 0, 255));
 
             if (used == kMaxGlyphDraws)
                 break;

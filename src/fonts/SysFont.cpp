@@ -118,6 +118,10 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, con
         result[i] = MergeCoverage(onWhite[i], onBlack[i]);
     MemoryImage image;
     image.SetPixels(result.data(), width, height, true);
+    // The same row on every kind of image, the screen's surfaces included: one renderer
+    // serves them all, and the baseline at y is where every font puts it, so a text
+    // placed by its ascent sits alike on the screen and in a memory image, and a label
+    // keeps its row when an image font takes the system font's place.
     g->DrawImage(&image, x, y - mAscent);
 }
 

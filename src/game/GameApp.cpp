@@ -184,7 +184,6 @@ void GameApp::Init()
     mProfile = std::make_unique<PlayerProfile>();
     KeepScreenModeInProfile();
     mShootWithSpaceBar = false;
-    ImageLib::LoadJ2KLibrary();
 
     for (int row = 0; row < 10; ++row) gTopTenDefaults[row].name = Localization::GetString(49 + row);
     for (int rank = 0; rank < 12; ++rank) {

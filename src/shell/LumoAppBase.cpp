@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/RunningCopy.h"
 #include "platform/SdlVideo.h"
+#include "platform/TextInput.h"
 #include "platform/Window.h"
 #include "resources/PakFile.h"
 #include "resources/PakInterface.h"
@@ -164,6 +165,10 @@ void LumoAppBase::Init()
     }
     gCRand.Seed(plat::TickMs());
 
+    // Before the hook, which may start decoding images ahead on a thread of their own; and
+    // only here: registered again later, a codec its first decoding found unusable would
+    // come back.
+    ImageLib::LoadJ2KLibrary();
     InitWindowsHook();
     mWidgetManager->SetMouseMapping(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     CreateMainWindow();
@@ -362,6 +367,11 @@ void LumoAppBase::PutTextOnClipboard(const std::string& text)
 {
     if (mDemoPlayback) return;
     plat::PutClipboardText(text);
+}
+
+void LumoAppBase::SetTextInputRect(const Rect& rect)
+{
+    plat::SetTextInputRect(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
 }
 
 bool LumoAppBase::MarkDisplayChanged() { return mDDInterface && mDDInterface->Is3DEnabled(); }

@@ -325,6 +325,7 @@ public:
     bool MarkDisplayChanged() override;
     bool ExtendedCharsAllowed() override { return true; }
     DialogListener* GetDialogListener() override { return this; }
+    void SetTextInputRect(const Rect& rect) override;
 
     // Application settings and state (the game and the other layers read and set these).
     uint32_t mInitTick = 0;

@@ -275,6 +275,7 @@ void EditWidget::MarkDirty() {
 void EditWidget::Update() {
     Widget::Update();
     if (!mHasFocus) return;
+    UpdateCaretPos();
     if (++mBlinkAcc > mBlinkDelay) {
         MarkDirty();
         mBlinkAcc = 0;
@@ -332,6 +333,7 @@ bool EditWidget::AcceptsFocus() { return true; }
 
 void EditWidget::GotFocus() {
     Widget::GotFocus();
+    if (mWidgetManager) UpdateCaretPos();
     mShowingCursor = true;
     mBlinkAcc = 0;
     MarkDirty();
@@ -339,8 +341,21 @@ void EditWidget::GotFocus() {
 
 void EditWidget::LostFocus() {
     Widget::LostFocus();
+    mCaretRect = Rect();  // another field may tell the system its own place meanwhile
     mShowingCursor = false;
     MarkDirty();
+}
+
+void EditWidget::UpdateCaretPos() {
+    // At the field's place, kept 10 pixels inside the screen; the input method opens its
+    // window below the rectangle, so the field's size keeps the window off the text.
+    const Point at = GetScreenPosition();
+    const Rect caret = mWidgetManager->MapToWindow(
+        Rect(std::max(10, std::min(at.mX, mWidgetManager->mWidth - 10)),
+             std::max(10, std::min(at.mY, mWidgetManager->mHeight - 10)), mWidth, mHeight));
+    if (caret == mCaretRect) return;
+    mCaretRect = caret;
+    mWidgetManager->mApp->SetTextInputRect(caret);
 }
 
 void EditWidget::KeyChar(char c) {

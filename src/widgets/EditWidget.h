@@ -47,6 +47,7 @@ public:
     int mUndoCursor = 0;
     int mUndoHilitePos = 0;
     int mLastModifyIdx = 0;  // where the last edit left off, so a run forms one undo step
+    Rect mCaretRect;         // told to the system last while the field has the focus
 
     EditWidget(int id, EditListener* listener);
     ~EditWidget() override;
@@ -90,6 +91,8 @@ private:
     // Width of the first `count` characters of the shown text.
     int ShownWidth(int count);
     void EraseSelection();
+    // Tells the system where typing goes, when that changed.
+    void UpdateCaretPos();
 };
 
 }  // namespace Lumo

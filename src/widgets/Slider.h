@@ -20,7 +20,8 @@ public:
 
     Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener);
 
-    // Clamps to 0..1; tells nobody.
+    // Clamps to 0..1; tells nobody. (The slider has no query that always answers true:
+    // nothing would ever call it.)
     virtual void SetValue(double value);
 
     using Widget::MouseDown;

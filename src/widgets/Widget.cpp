@@ -16,10 +16,14 @@ void Widget::Update() { WidgetContainer::Update(); }
 void Widget::SetVisible(bool visible) {
     if (mVisible == visible) return;
     mVisible = visible;
-    if (visible)
+    if (visible) {
+        // Nothing of it was drawn while it was hidden, whatever marked it meanwhile: it
+        // starts clean, so that the marking reaches its parent and the widgets above it.
+        mDirty = false;
         MarkDirty();
-    else
+    } else {
         MarkDirtyWithOverlaps();  // what it covered shows again
+    }
     if (mWidgetManager) mWidgetManager->RefreshHover();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "graphics/Rect.h"
+
 namespace Lumo {
 
 class DialogListener;
@@ -33,6 +35,8 @@ public:
     virtual bool ExtendedCharsAllowed() = 0;
     // The default listener of every new dialog.
     virtual DialogListener* GetDialogListener() = 0;
+    // Where typed text goes, in window pixels, so that an input method's window opens by it.
+    virtual void SetTextInputRect(const Rect& rect) = 0;
 };
 
 // The one application, or null while there is none.

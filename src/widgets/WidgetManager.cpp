@@ -342,6 +342,16 @@ void WidgetManager::MapMousePosition(int& x, int& y) const {
         mMouseDestRect.mY;
 }
 
+Rect WidgetManager::MapToWindow(const Rect& logical) const {
+    if (mMouseDestRect.mWidth == 0 || mMouseDestRect.mHeight == 0) return logical;
+    const Rect& window = mMouseSourceRect;
+    const Rect& screen = mMouseDestRect;
+    return Rect((logical.mX - screen.mX) * window.mWidth / screen.mWidth + window.mX,
+                (logical.mY - screen.mY) * window.mHeight / screen.mHeight + window.mY,
+                logical.mWidth * window.mWidth / screen.mWidth,
+                logical.mHeight * window.mHeight / screen.mHeight);
+}
+
 bool WidgetManager::UpdateWidgets() {
     ModalState state;
     BeginModalPass(state);
@@ -363,8 +373,9 @@ bool WidgetManager::PaintDirtyWidgets() {
     BeginModalPass(state);
     bool drawn = false;
     int dirtyCount = 0;
+    // A hidden widget is never drawn, so its flag asks for nothing.
     for (Widget* widget : mWidgets)
-        if (widget->mDirty) ++dirtyCount;
+        if (widget->mDirty && widget->mVisible) ++dirtyCount;
     if (dirtyCount > 0)
         for (Widget* widget : mWidgets)
             if (widget->mRedrawnWithAnyChange && widget->mVisible) MarkDirty(widget);

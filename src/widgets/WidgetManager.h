@@ -83,6 +83,8 @@ public:
 
     // A window point to logical coordinates, in place.
     void MapMousePosition(int& x, int& y) const;
+    // The other way: a logical rectangle to window pixels.
+    Rect MapToWindow(const Rect& logical) const;
     void SetMouseMapping(const Rect& logical, const Rect& window);
     void GotFocus();
     void LostFocus();

@@ -84,7 +84,7 @@ TEST(ImageFont, OrdersBeyondTheLevelsShareTheOuterLevels)
     // Both layers of each font land in one level and draw in the order they were queued,
     // so the second layer is on top although its order is nearer the middle.
     struct Case { int first; int second; };
-    for (const Case& c : {Case{300, 127}, Case{-500, -128}}) {
+    for (const Case& c : {Case{300, 127}, Case{-500, -128}, Case{300, INT_MAX}}) {
         TestFont t("clamp" + std::to_string(c.first),
                    std::string(kSimpleLayer) +
                        "LayerSetColorMult Main (1 0 0 1); LayerSetBaseOrder Main " +

@@ -5,6 +5,7 @@
 #include "graphics/DDInterface.h"
 #include "screens/MenuBox.h"
 #include "screens/MenuLink.h"
+#include "widgets/ButtonWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,19 @@ TEST_F(MenuIdle, DrawsOnlyWhenSomethingChangesAndThenAsAFullRedrawWould)
         EXPECT_EQ(drawn, FullyRedrawn(app)) << toX << "," << toY;
         EXPECT_FALSE(Step(app));
     }
+}
+
+// Without its optional logo pictures the menu hides the logo button; a hidden widget asks
+// for no drawing.
+TEST_F(MenuIdle, DrawsNothingWhileIdleWithTheLogoHidden)
+{
+    headless::HeadlessGame app;
+    ReachMenu(app);
+    ASSERT_NE(app.mMenu, nullptr);
+    app.mMenu->mLogoButton->SetVisible(false);
+    app.mMenu->mLogoButton->SetDisabled(true);
+    for (int i = 0; i < 20; ++i) Step(app);
+    for (int i = 0; i < 50; ++i) ASSERT_FALSE(Step(app)) << i;
 }
 
 }  // namespace

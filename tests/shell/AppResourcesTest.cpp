@@ -19,6 +19,7 @@
 #include "resources/ResourceManager.h"
 #include "resources/ScratchFolder.h"
 #include "shell/LumoAppBase.h"
+#include "resources/ImageFixtures.h"
 #include "support/SoundFixtures.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
@@ -94,6 +95,10 @@ struct AppFixtureFor {
     <Sound path="click" id="CLICK_SND" volume="0.5"/>
     <Sound path="tune" id="TUNE_SND"/>
   </Resources>
+  <Resources id="Start">
+    <SetDefaults path="images\" idprefix="IMAGE_"/>
+    <Image path="badge"/>
+  </Resources>
 </ResourceManifest>
 )");
         WritePng("images/ship.png", 2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0});
@@ -101,6 +106,8 @@ struct AppFixtureFor {
         WritePng("images/hull.png", 8, 8, std::vector<uint32_t>(64, kHullColour));
         WritePng("fonts/glyphs.png", 8, 8, std::vector<uint32_t>(64, 0xFFFFFFFF));
         WritePng("fonts/legacy.png", 12, 6, std::vector<uint32_t>(72, 0xFFFFFFFF));
+        ImageFixtures::WriteJpeg2000File(folder.Path("images/badge.j2k"), false, 2, 2, 1,
+                                         {0x40, 0xC0, 0x40, 0xC0});
         folder.Write("sounds/.keep", "");
         EXPECT_TRUE(fixtures::CopyTone(folder.Path("sounds/click.ogg"), {4410, 1, 44100, 440, 8000, "ogg"}));
         EXPECT_TRUE(fixtures::CopyTone(folder.Path("sounds/tune.ogg"), {8820, 1, 44100, 220, 8000, "ogg"}));
@@ -125,6 +132,33 @@ class AheadApp : public LumoAppBase {
 public:
     using LumoAppBase::mImageDecodeAhead;
 };
+
+// Starts decoding images ahead from its start-up hook, as the game does.
+class StartDecodingApp : public AheadApp {
+public:
+    void InitWindowsHook() override
+    {
+        if (mResourceManager->ReadManifest("properties\\resources.xml"))
+            DecodeGroupImagesAhead({"Start"});
+    }
+};
+
+TEST(AppResources, JpegTwoThousandPicturesDecodeAheadFromTheStartUpHook)
+{
+    ImageLib::FreeJ2KLibrary();  // as in a process that has just begun
+    AppFixtureFor<StartDecodingApp> f;
+    ASSERT_TRUE(f.app.mInitDone);
+    const std::vector<ImageDecodeAhead::Request> files =
+        f.app.GetResourceManager()->GroupImageFiles("Start");
+    ASSERT_EQ(files.size(), 1u);
+    const ImageDecodeAhead::Pixels badge =
+        f.app.mImageDecodeAhead.Take(files[0].path, files[0].alphaColor);
+    f.app.StopDecodingAhead();
+    ASSERT_NE(badge.bits, nullptr);
+    EXPECT_EQ(badge.width, 2);
+    EXPECT_EQ(std::vector<uint32_t>(badge.bits.get(), badge.bits.get() + 2),
+              (std::vector<uint32_t>{0xFF404040, 0xFFC0C0C0}));
+}
 
 TEST(AppResources, AGroupLoadsThroughTheApplicationAndIsReleasedByIt)
 {

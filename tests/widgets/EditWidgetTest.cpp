@@ -338,4 +338,30 @@ TEST_F(EditTest, TranslucentBackgroundRepaintsWhatLiesBelow) {
     manager.RemoveWidget(&below);
 }
 
+// The system learns where typing goes (an input method opens its window there): the field's
+// place, kept 10 pixels inside the screen, in window pixels; once per move, and again at
+// each focus.
+TEST_F(EditTest, TellsTheSystemWhereTypingGoes) {
+    EXPECT_EQ(app.textInputRects, std::vector<Rect>{Rect(10, 10, 208, 20)});
+    struct Case { int x, y, windowWidth; Rect told; };
+    const Case cases[] = {
+        {300, 200, 1280, Rect(300, 200, 208, 20)},
+        {-50, 5, 1280, Rect(10, 10, 208, 20)},
+        {1275, 719, 1280, Rect(1270, 710, 208, 20)},
+        {300, 200, 1920, Rect(450, 300, 312, 30)},
+    };
+    for (const Case& c : cases) {
+        manager.SetMouseMapping(Rect(0, 0, 1280, 720),
+                                Rect(0, 0, c.windowWidth, c.windowWidth * 9 / 16));
+        edit.Resize(c.x, c.y, 208, 20);
+        app.textInputRects.clear();
+        for (int i = 0; i < 3; ++i) manager.UpdateWidgets();
+        EXPECT_EQ(app.textInputRects, std::vector<Rect>{c.told}) << c.x << "," << c.y;
+    }
+    manager.SetFocus(nullptr);
+    app.textInputRects.clear();
+    manager.SetFocus(&edit);
+    EXPECT_EQ(app.textInputRects, std::vector<Rect>{Rect(450, 300, 312, 30)});
+}
+
 }  // namespace

@@ -21,6 +21,7 @@ struct FakeApp : Lumo::WidgetAppLink {
     std::vector<int> cursors;
     std::vector<std::string> clipboard;
     std::vector<int> closedDialogs;
+    std::vector<Rect> textInputRects;
     int loopSteps = 0;
     int stepsBeforeShutdown = -1;  // -1: never shuts down
     std::vector<std::function<void()>> onStep;  // run one per loop step, in order
@@ -44,6 +45,7 @@ struct FakeApp : Lumo::WidgetAppLink {
     bool MarkDisplayChanged() override { return accelerated; }
     bool ExtendedCharsAllowed() override { return extendedChars; }
     Lumo::DialogListener* GetDialogListener() override { return dialogListener; }
+    void SetTextInputRect(const Rect& rect) override { textInputRects.push_back(rect); }
 };
 
 // Every character is `advance` pixels wide, except those listed in zeroWidth.

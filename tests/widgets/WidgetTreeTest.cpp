@@ -9,6 +9,7 @@
 
 using namespace widgettest;
 using Lumo::Widget;
+using Lumo::WidgetContainer;
 using Lumo::WidgetManager;
 
 namespace {
@@ -263,6 +264,59 @@ TEST_F(PaintTest, ABackdropIsRepaintedWithEverythingOverItOnlyWhenSomethingChang
     manager.PaintDirtyWidgets();
     EXPECT_EQ(backdrop->draws, 2);  // a hidden backdrop stays hidden
     EXPECT_EQ(other->draws, 4);
+}
+
+// However it was marked while hidden, a widget shown again is drawn, and so is a top-level
+// widget lying over it.
+TEST_F(PaintTest, AWidgetShownAgainIsDrawnWithWhatLiesOverIt) {
+    enum Route { kHidden, kAddedHidden, kDisabledWhileHidden };
+    for (bool nested : {false, true}) {
+        for (Route route : {kHidden, kAddedHidden, kDisabledWhileHidden}) {
+            SCOPED_TRACE(std::to_string(nested) + " " + std::to_string(route));
+            owned.clear();
+            ProbeWidget* parent = Make("P", 0, 0, 200, 200);
+            ProbeWidget* shown = Make("W", 10, 10, 50, 50);
+            ProbeWidget* over = Make("O", 30, 30, 50, 50);
+            WidgetContainer* home = nested ? static_cast<WidgetContainer*>(parent) : &manager;
+            manager.AddWidget(parent);
+            if (route == kAddedHidden) shown->SetVisible(false);
+            home->AddWidget(shown);
+            manager.AddWidget(over);
+            manager.PaintDirtyWidgets();
+            shown->SetVisible(false);
+            manager.PaintDirtyWidgets();
+            if (route == kDisabledWhileHidden) {
+                shown->SetDisabled(true);
+                manager.PaintDirtyWidgets();
+            }
+            const int shownDraws = shown->draws, overDraws = over->draws;
+
+            shown->SetVisible(true);
+            EXPECT_TRUE(manager.PaintDirtyWidgets());
+            EXPECT_EQ(shown->draws, shownDraws + 1);
+            EXPECT_EQ(over->draws, overDraws + 1);
+            manager.RemoveWidget(over);
+            manager.RemoveWidget(parent);
+            manager.RemoveWidget(shown);
+        }
+    }
+}
+
+TEST_F(PaintTest, AHiddenWidgetDoesNotKeepABackdropRepainting) {
+    ProbeWidget* backdrop = Make("K", 0, 0, 1280, 720);
+    backdrop->mRedrawnWithAnyChange = true;
+    ProbeWidget* hidden = Make("H", 100, 100, 50, 50);
+    hidden->SetVisible(false);
+    ProbeWidget* hiddenLater = Make("L", 300, 100, 50, 50);
+    for (ProbeWidget* w : {backdrop, hidden, hiddenLater}) manager.AddWidget(w);
+    manager.PaintDirtyWidgets();
+    hiddenLater->SetVisible(false);
+    manager.PaintDirtyWidgets();
+    for (int i = 0; i < 3; ++i) {
+        manager.UpdateWidgets();
+        EXPECT_FALSE(manager.PaintDirtyWidgets()) << i;
+    }
+    EXPECT_EQ(backdrop->draws, 2);
 }
 
 TEST_F(PaintTest, DrawingIsTranslatedByTheLogicalOffsetAndClippedToTheScreen) {
