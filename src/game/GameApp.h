@@ -116,7 +116,7 @@ public:
     // Pause and focus: the board's clock stops while the game is paused or in the
     // background, and moves on by the paused time afterwards. Unpause mode 2 resumes after
     // a board dialog, 3 keeps the board paused, any other resumes after a pause.
-    void Pause();
+    void Pause() override;
     void Unpause(int mode);
     void GotFocus() override;
     void LostFocus() override;
@@ -154,6 +154,7 @@ public:
     unsigned mAbsTimeOfPauseStart = 0;  // 0: no pause running
     bool mLostFocusDuringDialog = false;
     bool mFirstFocus = true;
+    bool mFocusLossPaused = false;  // the running pause came with the focus loss
     bool mShootWithSpaceBar = false;
     std::atomic<bool> mLoadFailed{false};
 

@@ -90,6 +90,8 @@ public:
     virtual void PreInitHook() {}
     virtual void GotFocus() {}
     virtual void LostFocus() {}
+    // Pauses the game; every screen-mode switch asks first, unless the timing is halted.
+    virtual void Pause() {}
     virtual void CloseMessageHook() {}
 
     // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
