@@ -15,6 +15,7 @@
 #include "resources/ResourceManager.h"
 #include "screens/HighScores.h"
 #include "screens/Menu.h"
+#include "screens/OptionsDialog.h"
 #include "screens/TitleScreen.h"
 #include "widgets/WidgetManager.h"
 
@@ -282,6 +283,7 @@ void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     LumoAppBase::SwitchScreenMode(wantWindowed, is3D, force);
     plat::DebugOutput(FormatString("SwitchScreenMode done. Windowed[%d]\n", int(wantWindowed)));
     KeepScreenModeInProfile();
+    if (auto* options = dynamic_cast<OptionsDialog*>(FindDialog(OptionsDialog::kDialogId))) options->ShowScreenMode();
 }
 
 void GameApp::KeepScreenModeInProfile()

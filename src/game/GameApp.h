@@ -82,7 +82,7 @@ public:
     // The close question stops play on a board, where it warns that the mission is lost,
     // and lets the cursor go; a no puts both back as they were.
     int AskExitConfirmation(const std::string& header, const std::string& text) override;
-    // Also remembers the mode in the player's profile.
+    // Also remembers the mode in the player's profile and shows it in open options.
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) override;
     using LumoAppBase::SwitchScreenMode;
     Dialog* CreateDialogById(int id, bool modal, const std::string& header, const std::string& lines,

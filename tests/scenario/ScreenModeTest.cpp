@@ -1,6 +1,7 @@
 // Screen-mode switches as a player meets them: in a mission a switch pauses play (the clock,
 // the ships, the tune, the cursor's confinement) until the space bar, however it came and
-// although the new window takes the focus.
+// although the new window takes the focus; on the menu the tune plays on; the options'
+// full-screen box shows a switch made while they are open.
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
 #include "screens/MenuLink.h"
@@ -117,6 +118,38 @@ TEST_F(ScreenMode, AMidMissionSwitchPausesPlayUntilTheSpaceBar)
         EXPECT_GE(ClockShown(*board), clock - 2);
         EXPECT_LE(ClockShown(*board), clock - 1);
     }
+}
+
+TEST_F(ScreenMode, OnTheMenuTheTunePlaysOnAndOpenOptionsShowTheModeAltEnterSwitchedTo)
+{
+    ScenarioGame app;
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Ivo"));
+    Focus(app, true);
+    Fast(app, 100);
+    ASSERT_TRUE(app.Music()->IsSongPlaying(kTuneMenu));
+    AltEnter(app);
+    Focus(app, true);
+    ASSERT_FALSE(app.mIsWindowed);
+    Fast(app, 100);
+    EXPECT_TRUE(app.Music()->IsSongPlaying(kTuneMenu));
+
+    ClickOn(app, app.mMenu->mMenuBox->mOptionsLink);
+    OptionsDialog* options = Options(app);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->mFullScreenCheckbox->mChecked);
+    for (const bool windowed : {true, false, true}) {
+        AltEnter(app);
+        Focus(app, true);
+        ASSERT_EQ(app.mIsWindowed, windowed);
+        EXPECT_EQ(options->mFullScreenCheckbox->mChecked, !windowed);
+    }
+    // OK keeps the mode the game shows.
+    ClickOn(app, options->mOkButton);
+    EXPECT_EQ(Options(app), nullptr);
+    EXPECT_TRUE(app.mIsWindowed);
+    ASSERT_TRUE(ReadProfile("Ivo"));
+    EXPECT_FALSE(ReadProfile("Ivo")->fullScreen);
+    EXPECT_TRUE(app.Music()->IsSongPlaying(kTuneMenu));
 }
 
 }  // namespace
