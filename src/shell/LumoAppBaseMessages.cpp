@@ -324,6 +324,8 @@ void LumoAppBase::RefreshFocusState()
         MuteAll(true);
         mWidgetManager->LostFocus();
         LostFocus();
+        // SDL gives up its mouse capture with the focus by itself.
+        mWidgetManager->ReleaseWidgetRefs();
     }
 }
 

@@ -1,7 +1,8 @@
-// Screen-mode switches as a player meets them: in a mission a switch pauses play (the clock,
-// the ships, the tune, the cursor's confinement) until the space bar, however it came and
-// although the new window takes the focus; on the menu the tune plays on; the options'
-// full-screen box shows a switch made while they are open.
+// Screen-mode switches and the focus as a player meets them: in a mission a switch pauses
+// play (the clock, the ships, the tune, the cursor's confinement) until the space bar,
+// however it came and although the new window takes the focus; on the menu the tune plays
+// on; the options' full-screen box shows a switch made while they are open; and the game
+// losing the focus puts out the link under the mouse and lets go of a held one.
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
 #include "screens/MenuLink.h"
@@ -150,6 +151,40 @@ TEST_F(ScreenMode, OnTheMenuTheTunePlaysOnAndOpenOptionsShowTheModeAltEnterSwitc
     ASSERT_TRUE(ReadProfile("Ivo"));
     EXPECT_FALSE(ReadProfile("Ivo")->fullScreen);
     EXPECT_TRUE(app.Music()->IsSongPlaying(kTuneMenu));
+}
+
+TEST_F(ScreenMode, LosingTheFocusPutsOutTheLinkUnderTheMouseAndLetsGoOfAHeldOne)
+{
+    ScenarioGame app;
+    ASSERT_NO_FATAL_FAILURE(FirstStart(app, "Ivo"));
+    Focus(app, true);
+    Fast(app, 100);
+    WidgetManager* manager = app.GetWidgetManager();
+    MenuLink* link = app.mMenu->mMenuBox->mQuickGameLink;
+    const int x = link->mX + link->mWidth / 2, y = link->mY + link->mHeight / 2;
+
+    MoveTo(app, x, y);
+    ASSERT_TRUE(link->mIsOver);
+    Focus(app, false);
+    EXPECT_FALSE(link->mIsOver);
+    EXPECT_EQ(manager->mOverWidget, nullptr);
+    Focus(app, true);
+    // The menu still takes the keys; the mouse lights the link again.
+    EXPECT_EQ(manager->mFocusWidget, app.mMenu);
+    MoveTo(app, x + 1, y);
+    EXPECT_TRUE(link->mIsOver);
+
+    // Held down as the focus goes: let go, and the release that follows starts nothing.
+    Press(app, x + 1, y);
+    ASSERT_EQ(manager->mLastDownWidget, link);
+    Focus(app, false);
+    EXPECT_EQ(manager->mLastDownWidget, nullptr);
+    EXPECT_FALSE(link->mIsDown);
+    EXPECT_FALSE(link->mIsOver);
+    Focus(app, true);
+    Release(app, x + 1, y);
+    Fast(app, 20);
+    EXPECT_EQ(app.mBoard, nullptr);
 }
 
 }  // namespace
