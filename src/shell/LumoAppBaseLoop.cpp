@@ -272,6 +272,7 @@ bool LumoAppBase::GuardedUpdateTick()
     const auto noticeLoadingEnd = [this] {
         mLoadingCompleted = true;
         mYieldToLoader = false;
+        AllowDesktopScreenSaver();
         LoadingCompleted();
     };
     if (!mDemoPlayback) {
@@ -398,6 +399,11 @@ void LumoAppBase::RequestRedraw()
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
+}
+
+void LumoAppBase::AllowDesktopScreenSaver()
+{
+    plat::AllowScreenSaver(mWindowedNow && mLoadingCompleted && !mIsScreensaver);
 }
 
 void LumoAppBase::CheckScreensaverIdle(uint32_t now)

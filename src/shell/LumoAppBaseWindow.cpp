@@ -111,6 +111,7 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
+    AllowDesktopScreenSaver();
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
