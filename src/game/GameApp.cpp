@@ -286,6 +286,14 @@ void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     if (auto* options = dynamic_cast<OptionsDialog*>(FindDialog(OptionsDialog::kDialogId))) options->ShowScreenMode();
 }
 
+bool GameApp::ToggleFullscreenKey(char c)
+{
+    // The switch itself, in the deferred pass, stores the new mode in the profile.
+    if (c == '\r' && mProfile)
+        plat::DebugOutput(FormatString("SET FULLSCREEN [%d] via Alt-Enter\n", int(!mProfile->mFullScreen)));
+    return LumoAppBase::ToggleFullscreenKey(c);
+}
+
 void GameApp::KeepScreenModeInProfile()
 {
     // The player's profile remembers the mode the game shows, however it came (the options,

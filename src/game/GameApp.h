@@ -85,6 +85,8 @@ public:
     // Also remembers the mode in the player's profile and shows it in open options.
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) override;
     using LumoAppBase::SwitchScreenMode;
+    // Alt+Enter also traces the full-screen flag the player's profile gets.
+    bool ToggleFullscreenKey(char c) override;
     Dialog* CreateDialogById(int id, bool modal, const std::string& header, const std::string& lines,
                              const std::string& footer, int buttonMode) override;
     void OnButtonPressed(int id) override;
