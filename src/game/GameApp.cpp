@@ -15,6 +15,7 @@
 #include "resources/ResourceManager.h"
 #include "screens/HighScores.h"
 #include "screens/Menu.h"
+#include "screens/OptionsDialog.h"
 #include "screens/TitleScreen.h"
 #include "widgets/WidgetManager.h"
 
@@ -281,6 +282,15 @@ void GameApp::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     LumoAppBase::SwitchScreenMode(wantWindowed, is3D, force);
     plat::DebugOutput(FormatString("SwitchScreenMode done. Windowed[%d]\n", int(wantWindowed)));
     KeepScreenModeInProfile();
+    if (auto* options = dynamic_cast<OptionsDialog*>(FindDialog(OptionsDialog::kDialogId))) options->ShowScreenMode();
+}
+
+bool GameApp::ToggleFullscreenKey(char c)
+{
+    // The switch itself, in the deferred pass, stores the new mode in the profile.
+    if (c == '\r' && mProfile)
+        plat::DebugOutput(FormatString("SET FULLSCREEN [%d] via Alt-Enter\n", int(!mProfile->mFullScreen)));
+    return LumoAppBase::ToggleFullscreenKey(c);
 }
 
 void GameApp::KeepScreenModeInProfile()

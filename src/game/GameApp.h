@@ -82,9 +82,11 @@ public:
     // The close question stops play on a board, where it warns that the mission is lost,
     // and lets the cursor go; a no puts both back as they were.
     int AskExitConfirmation(const std::string& header, const std::string& text) override;
-    // Also remembers the mode in the player's profile.
+    // Also remembers the mode in the player's profile and shows it in open options.
     void SwitchScreenMode(bool wantWindowed, bool is3D, bool force) override;
     using LumoAppBase::SwitchScreenMode;
+    // Alt+Enter also traces the full-screen flag the player's profile gets.
+    bool ToggleFullscreenKey(char c) override;
     Dialog* CreateDialogById(int id, bool modal, const std::string& header, const std::string& lines,
                              const std::string& footer, int buttonMode) override;
     void OnButtonPressed(int id) override;
@@ -116,7 +118,7 @@ public:
     // Pause and focus: the board's clock stops while the game is paused or in the
     // background, and moves on by the paused time afterwards. Unpause mode 2 resumes after
     // a board dialog, 3 keeps the board paused, any other resumes after a pause.
-    void Pause();
+    void Pause() override;
     void Unpause(int mode);
     void GotFocus() override;
     void LostFocus() override;
@@ -154,6 +156,7 @@ public:
     unsigned mAbsTimeOfPauseStart = 0;  // 0: no pause running
     bool mLostFocusDuringDialog = false;
     bool mFirstFocus = true;
+    bool mFocusLossPaused = false;  // the running pause came with the focus loss
     bool mShootWithSpaceBar = false;
     std::atomic<bool> mLoadFailed{false};
 

@@ -76,14 +76,19 @@ void GameApp::Pause()
 {
     plat::DebugOutput("\n#Pause()\n");
     const unsigned now = mBoard ? mBoard->ReadTimer() : 0;
+    const bool boardRuns = BoardRunning(mBoard) && !mBoard->GetGameplayAndAnimationsArePaused();
+    mFocusLossPaused = false;
+    // Only a resume starts a paused tune again, and only a running board is resumed: a
+    // screen-mode switch on the menu, before a mission's start or under a board dialog
+    // leaves the tune playing.
     if (MusicInterface* music = mMusicInterface.get();
-        music && mCurrentTune != kTuneNone && music->IsSongPlaying(mCurrentTune))
+        boardRuns && music && mCurrentTune != kTuneNone && music->IsSongPlaying(mCurrentTune))
         music->PauseSong(mCurrentTune);
     mWantCursorClip = false;
     mCursorClipApplied = false;
     ReleaseCursorConfinement();
     plat::DebugOutput("1. ClipCursor ( NULL )\n");
-    if (BoardRunning(mBoard) && !mBoard->GetGameplayAndAnimationsArePaused()) {
+    if (boardRuns) {
         SetLostFocusDuringDialog(mBoard->GetAbsTimeOfDialogStart() != 0);
         mBoard->SetGameplayAndAnimationsArePaused(true);
         mBoard->MarkDirty();
@@ -122,16 +127,19 @@ void GameApp::GotFocus()
 {
     plat::DebugOutput("\n#Got Focus\n");
     if (!mFirstFocus && BoardRunning(mBoard) && mBoard->GetGameplayAndAnimationsArePaused()) {
-        if (mBoard->GetAbsTimeOfDialogStart() == 0) {
-            plat::DebugOutput("Calling Unpause(B) from GotFocus\n");
-            Unpause(1);
-        } else {
+        if (mBoard->GetAbsTimeOfDialogStart() != 0) {
             // A board dialog is open: the board stays paused until the dialog resumes it.
             plat::DebugOutput("Calling Unpause(D) from GotFocus\n");
             Unpause(3);
+        } else if (mFocusLossPaused) {
+            plat::DebugOutput("Calling Unpause(B) from GotFocus\n");
+            Unpause(1);
         }
+        // Otherwise the space bar or a screen-mode switch paused it (a switch's new window
+        // takes the focus anew): the space bar resumes it.
     }
     mFirstFocus = false;
+    mFocusLossPaused = false;
 }
 
 void GameApp::LostFocus()
@@ -142,6 +150,7 @@ void GameApp::LostFocus()
     if (BoardRunning(mBoard) && !mBoard->GetGameplayAndAnimationsArePaused()) {
         plat::DebugOutput("Calling Pause() from LostFocus\n");
         Pause();
+        mFocusLossPaused = true;
     } else {
         plat::DebugOutput("Did NOT call the Pause() from the LostFocus()\n");
     }

@@ -66,6 +66,12 @@ std::optional<uint32_t> ScreenSaverTimeoutSeconds()
 
 std::optional<DesktopIdle> QueryDesktopIdle() { return gSource.idle ? gSource.idle() : IdleFromX(); }
 
+void AllowScreenSaver(bool allow)
+{
+    if (allow) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
 void SetScreenSaverSource(ScreenSaverSource source) { gSource = std::move(source); }
 
 }  // namespace plat

@@ -21,6 +21,9 @@ struct DesktopIdle {
 // Nothing when the desktop does not say.
 std::optional<DesktopIdle> QueryDesktopIdle();
 
+// Lets the desktop's screen saver start, or keeps it off (as SDL does unless told).
+void AllowScreenSaver(bool allow);
+
 // Answers in the desktop's place (tests); a source with empty functions gives the desktop back.
 struct ScreenSaverSource {
     std::function<std::optional<uint32_t>()> timeoutSeconds;

@@ -10,14 +10,6 @@ namespace {
 
 SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
 
-// The desktop's screen saver may start over a window (the program rests while it is due),
-// never over the full-screen game. SDL keeps it off unless told.
-void AllowScreenSaver(bool allow)
-{
-    if (allow) SDL_EnableScreenSaver();
-    else SDL_DisableScreenSaver();
-}
-
 }  // namespace
 
 Size DesktopSize()
@@ -69,7 +61,6 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
-    AllowScreenSaver(!fullScreen);
     return std::unique_ptr<Window>(new Window(window));
 }
 
@@ -86,7 +77,6 @@ bool Window::SetFullScreen(bool fullScreen, int windowWidth, int windowHeight)
     if (SDL_SetWindowFullscreen(Sdl(mHandle), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         return false;
     if (!fullScreen) SDL_SetWindowSize(Sdl(mHandle), windowWidth, windowHeight);
-    AllowScreenSaver(!fullScreen);
     return true;
 }
 

@@ -111,7 +111,7 @@ void OptionsDialog::OnAttached(WidgetManager* manager)
     const int w = WidthOf(IMAGE_CHECKBOX), h = HeightOf(IMAGE_CHECKBOX);
     mFullScreenCheckbox->mUncheckedRect = Rect(0, 0, w / 2, h);
     mFullScreenCheckbox->mCheckedRect = Rect(w / 2, 0, w / 2, h);
-    mFullScreenCheckbox->SetChecked(!gGameApp->mIsWindowed, false);
+    ShowScreenMode();
     manager->AddWidget(mFullScreenCheckbox);
 
     if (mBoard) manager->AddWidget(mMenuButton);
@@ -244,6 +244,8 @@ void OptionsDialog::OnButtonReleased(int id)
         gGameApp->QuitToMenu();
     }
 }
+
+void OptionsDialog::ShowScreenMode() { mFullScreenCheckbox->SetChecked(!gGameApp->mIsWindowed, false); }
 
 void OptionsDialog::CancelOptionsDialog()
 {

@@ -43,6 +43,9 @@ public:
     // OK: play resumes on the board, the full-screen choice is applied and kept in the
     // profile, and the dialog closes.
     void CancelOptionsDialog();
+    // The full-screen box shows the mode in force, as after a switch while the dialog is
+    // open (Alt+Enter), so that OK keeps that mode.
+    void ShowScreenMode();
 
     Slider* mMusicSlider;           // owned
     Slider* mEffectsSlider;         // owned

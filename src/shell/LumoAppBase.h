@@ -90,6 +90,8 @@ public:
     virtual void PreInitHook() {}
     virtual void GotFocus() {}
     virtual void LostFocus() {}
+    // Pauses the game; every screen-mode switch asks first, unless the timing is halted.
+    virtual void Pause() {}
     virtual void CloseMessageHook() {}
 
     // Registry settings under "SOFTWARE\" + mRegistryKey, demo-synchronised.
@@ -310,6 +312,9 @@ public:
     // Once a second from DrawFrame: in a window, updates and draws rest while the desktop's
     // screen saver is due, so that it can start; input ends the rest.
     void CheckScreensaverIdle(uint32_t now);
+    // The desktop's screen saver may start over a window once loading has completed; never
+    // while loading, over the full-screen game or in screen-saver mode.
+    void AllowDesktopScreenSaver();
 
     plat::Window* MainWindow() const { return mMainWindow.get(); }
     WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }

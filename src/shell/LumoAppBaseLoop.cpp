@@ -282,6 +282,7 @@ bool LumoAppBase::GuardedUpdateTick()
     const auto noticeLoadingEnd = [this] {
         mLoadingCompleted = true;
         mYieldToLoader = false;
+        AllowDesktopScreenSaver();
         LoadingCompleted();
     };
     if (!mDemoPlayback) {
@@ -408,6 +409,11 @@ void LumoAppBase::RequestRedraw()
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
+}
+
+void LumoAppBase::AllowDesktopScreenSaver()
+{
+    plat::AllowScreenSaver(mWindowedNow && mLoadingCompleted && !mIsScreensaver);
 }
 
 void LumoAppBase::CheckScreensaverIdle(uint32_t now)

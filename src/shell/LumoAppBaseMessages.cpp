@@ -256,9 +256,13 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
             }
         } else if (message.wParam == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] &&
                    mWidgetManager->mKeyDown[VK_MENU]) {
+            // Silent: the desktop has no system sound to confirm the toggle with.
             mDeveloperKeys = !mDeveloperKeys;
         } else if (!mDeveloperKeys || !DeveloperKeyDown(uint32_t(message.wParam))) {
             mWidgetManager->KeyDown(int(message.wParam));
+        } else if (message.wParam < WidgetManager::kNumKeys) {
+            // A swallowed key is still held: Ctrl+Alt+D turns the developer keys off again.
+            mWidgetManager->mKeyDown[message.wParam] = true;
         }
     } else if (IsKeyUp(m)) {
         mLastInputTime = mLastTimerTickMs;
@@ -324,6 +328,8 @@ void LumoAppBase::RefreshFocusState()
         MuteAll(true);
         mWidgetManager->LostFocus();
         LostFocus();
+        // SDL gives up its mouse capture with the focus by itself.
+        mWidgetManager->ReleaseWidgetRefs();
     }
 }
 

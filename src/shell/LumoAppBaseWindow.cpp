@@ -112,6 +112,7 @@ void LumoAppBase::CreateMainWindow()
         mMinimized = false;
     }
     RefreshFocusState();
+    AllowDesktopScreenSaver();
     RecommitImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
@@ -156,6 +157,7 @@ int LumoAppBase::RefreshRateFromDisplay()
 
 void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
 {
+    if (!mHalted) Pause();
     plat::DebugOutput(FormatString("1. SwitchScreenMode( wantWindowed[%d], is3D[%d], force[%d] )\n", int(wantWindowed),
                                    int(is3D || true), int(force)));
     const bool windowed = mWindowedRefused ? false : (mFullScreenRefused ? true : wantWindowed);

@@ -276,6 +276,14 @@ void WidgetManager::ReleaseWidgetRefs(Widget* widget) {
     if (mBaseModalWidget == widget) mBaseModalWidget = nullptr;
 }
 
+void WidgetManager::ReleaseWidgetRefs() {
+    if (Widget* old = mOverWidget) {
+        mOverWidget = nullptr;
+        LeaveWidget(old);
+    }
+    ReleaseMouseCapture();
+}
+
 void WidgetManager::SetModalWidget(Widget* widget, const FlagsChange& belowModalFlagsMod) {
     mBaseModalWidget = widget;
     mBelowModalFlagsMod = belowModalFlagsMod;

@@ -63,6 +63,9 @@ public:
     ~WidgetManager() override;
 
     void ReleaseWidgetRefs(Widget* widget) override;
+    // The application lost the focus: the hovered widget is left and the capture released.
+    // The focus widget stays; it gets the keys again when the focus comes back.
+    void ReleaseWidgetRefs();
     void SetFocus(Widget* widget) override;
 
     bool UpdateWidgets();

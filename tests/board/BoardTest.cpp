@@ -241,6 +241,14 @@ TEST_F(BoardRun, FocusLossPausesAndADialogKeepsTheBoardPausedUntilItResumes)
     EXPECT_FALSE(board->GetGameplayAndAnimationsArePaused());
     EXPECT_EQ(board->GetGameStartTime(), start + 250);
 
+    // The player's own pause (the space bar) outlasts a focus loss and gain.
+    board->KeyDown(' ');
+    app.LostFocus();
+    app.GotFocus();
+    EXPECT_TRUE(board->GetGameplayAndAnimationsArePaused());
+    board->KeyDown(' ');
+    EXPECT_FALSE(board->GetGameplayAndAnimationsArePaused());
+
     // With a board dialog open the dialog's start stands for the pause.
     const unsigned dialogStart = board->ReadTimer();
     board->SetDialogWindowActive(true);

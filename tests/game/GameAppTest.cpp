@@ -459,7 +459,11 @@ TEST_F(GameAppRun, AltEnterSwitchesTheScreenModeAndThePlayersProfileRemembersIt)
     ASSERT_NE(app.mProfile, nullptr);
     ASSERT_NE(app.MainWindow(), nullptr);
     for (const bool windowedAfter : {false, true}) {
+        plat::DebugClearCaptured();
         app.WindowProc({app.MainWindow()->Id(), plat::WM_SYSKEYDOWN, plat::VK_RETURN, 1});
+        EXPECT_EQ(app.WindowProc({app.MainWindow()->Id(), plat::WM_SYSCHAR, '\r', 1}), 0);
+        EXPECT_NE(plat::DebugCaptured().find(FormatString("SET FULLSCREEN [%d] via Alt-Enter\n", int(!windowedAfter))),
+                  std::string::npos);
         app.HandleQueuedMessages(false);
         EXPECT_EQ(app.mIsWindowed, windowedAfter);
         EXPECT_EQ(app.mProfile->mFullScreen, !windowedAfter);

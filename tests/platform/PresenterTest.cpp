@@ -1,7 +1,6 @@
 #include "platform/Presenter.h"
 #include "platform/Window.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace plat;
@@ -98,28 +97,16 @@ TEST(Presenter, LetterboxesIntoAWindowOfAnotherShape)
 
 TEST(Window, SwitchesBetweenWindowedAndDesktopFullScreen)
 {
-    // The desktop's screen saver may start over the window, never over the full screen.
     std::string error;
     auto window = Window::Open("Torvanel", 320, 180, false, error);
     ASSERT_TRUE(window) << error;
     EXPECT_FALSE(window->IsFullScreen());
-    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
     EXPECT_EQ(window->ClientSize().width, 320);
     EXPECT_EQ(window->ClientSize().height, 180);
     EXPECT_GE(window->RefreshRate(), 0);
     ASSERT_TRUE(window->SetFullScreen(true, 320, 180));
     EXPECT_TRUE(window->IsFullScreen());
-    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
     ASSERT_TRUE(window->SetFullScreen(false, 320, 180));
     EXPECT_FALSE(window->IsFullScreen());
-    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
     EXPECT_EQ(window->ClientSize().width, 320);
-}
-
-TEST(Window, OpenedFullScreenKeepsTheScreenSaverOff)
-{
-    std::string error;
-    auto window = Window::Open("Torvanel", 320, 180, true, error);
-    ASSERT_TRUE(window) << error;
-    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
 }

@@ -234,10 +234,14 @@ TEST_F(OptionsRun, EscapeStopsTheBoardAndOkGivesItsTimeBack)
     EXPECT_EQ(board->GetGameStartTime(), start + (board->ReadTimer() - opened));
     EXPECT_EQ(board->GetAbsTimeOfDialogStart(), 0);
     EXPECT_FALSE(board->IsDialogWindowActive());
-    EXPECT_FALSE(board->GetGameplayAndAnimationsArePaused());
-    EXPECT_TRUE(app.mWantCursorClip);
     EXPECT_EQ(app.FindDialog(OptionsDialog::kDialogId), nullptr);
     EXPECT_EQ(app.mBoard, board);
+    // The screen mode it applies pauses the game: the space bar resumes it.
+    EXPECT_TRUE(board->GetGameplayAndAnimationsArePaused());
+    EXPECT_FALSE(app.mWantCursorClip);
+    app.GetWidgetManager()->KeyDown(' ');
+    EXPECT_FALSE(board->GetGameplayAndAnimationsArePaused());
+    EXPECT_TRUE(app.mWantCursorClip);
     Step(app, 3);
 
     // Paused by the space bar, Escape opens nothing.

@@ -4,6 +4,7 @@
 #include "graphics/DDInterface.h"
 #include "widgets/Dialog.h"
 #include "widgets/DialogButton.h"
+#include "widgets/WidgetManager.h"
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/Window.h"
@@ -218,6 +219,42 @@ TEST_F(Messages, KeyFlagsFollowCtrlAndAltAndTheDeveloperKeyToggles)
     EXPECT_TRUE(app.mDeveloperKeys);
     app.WindowProc({window, WM_SYSKEYUP, VK_MENU, 1});
     EXPECT_FALSE(app.mAltDown);
+}
+
+TEST_F(Messages, CtrlAltDTurnsTheDeveloperKeysOnAndOffWhileTheySwallowKeys)
+{
+    struct KeyCount : Widget {
+        void KeyDown(int key) override { keys += key == 'A' ? 1 : 0; }
+        int keys = 0;
+    } focus;
+    WidgetManager* manager = app.GetWidgetManager();
+    manager->AddWidget(&focus);
+    manager->SetFocus(&focus);
+    const auto ctrlAltD = [&] {
+        app.WindowProc({window, WM_KEYDOWN, VK_CONTROL, 1});
+        app.WindowProc({window, WM_SYSKEYDOWN, VK_MENU, 1});
+        app.WindowProc({window, WM_SYSKEYDOWN, 'D', 1});
+        app.WindowProc({window, WM_SYSKEYUP, 'D', 1});
+        app.WindowProc({window, WM_SYSKEYUP, VK_MENU, 1});
+        app.WindowProc({window, WM_KEYUP, VK_CONTROL, 1});
+        Pump();
+    };
+    const auto typeA = [&] {
+        app.WindowProc({window, WM_KEYDOWN, 'A', 1});
+        app.WindowProc({window, WM_KEYUP, 'A', 1});
+        Pump();
+    };
+    typeA();
+    const int keys = focus.keys;
+    ctrlAltD();
+    EXPECT_TRUE(app.mDeveloperKeys);
+    typeA();
+    EXPECT_EQ(focus.keys, keys);
+    ctrlAltD();
+    EXPECT_FALSE(app.mDeveloperKeys);
+    typeA();
+    EXPECT_EQ(focus.keys, keys + 1);
+    manager->RemoveWidget(&focus);
 }
 
 TEST_F(Messages, WindowMovesBecomeThePreferredPosition)

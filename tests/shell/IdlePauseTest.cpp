@@ -5,6 +5,7 @@
 #include "platform/ScreenSaver.h"
 #include "platform/WindowMessages.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -131,4 +132,26 @@ TEST_F(IdlePause, SwitchingToFullScreenEndsTheRest)
     ASSERT_EQ(Activity(2000).first, 0u);
     app.mWindowedNow = false;  // as a switch to full screen leaves it
     EXPECT_GE(Activity(2000).first, 100u);
+}
+
+// The desktop's screen saver may start over the window once loading has completed, never
+// while loading nor over the full-screen game.
+TEST(DesktopScreenSaver, RefusedWhileLoadingAndInFullScreen)
+{
+    plat::ClearWindowMessages();
+    LumoAppBase app;
+    app.mLogicalWidth = app.mGameWindowWidth = 320;
+    app.mLogicalHeight = app.mGameWindowHeight = 200;
+    app.CreateMainWindow();
+    ASSERT_TRUE(app.MainWindow());
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    app.mLoadingThreadDone = true;
+    app.GuardedUpdateTick();
+    ASSERT_TRUE(app.mLoadingCompleted);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    app.SwitchScreenMode(false);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    app.SwitchScreenMode(true);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    plat::ClearWindowMessages();
 }
