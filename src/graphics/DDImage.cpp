@@ -654,6 +654,7 @@ void DDImage::CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRe
                                const Color& color, int drawMode)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     if (IsD3DTarget()) {
         const FRect placed(x, y, srcRect.mWidth, srcRect.mHeight);
         const FRect inside = placed.Intersection(FRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
@@ -670,7 +671,7 @@ void DDImage::CopyImageRotated(Image* image, float x, float y, const Rect& srcRe
                                const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
     image->mDrawn = true;
-    if (mNoReadBack) return;
+    if (mNoReadBack || !image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageRotated(image, x, y, clipRect, color, drawMode, angle, centerX, centerY, srcRect);
@@ -713,6 +714,7 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
                                  const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
@@ -760,6 +762,7 @@ void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, cons
                                         const Rect& clipRect, const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
@@ -798,6 +801,7 @@ void DDImage::CopyImageTransformed(Image* image, float x, float y, const Matrix3
                                    const Color& color, int drawMode, const Rect& srcRect, bool linearBlend)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->BltTransformed(image, &clipRect, color, drawMode, srcRect, matrix, linearBlend, x, y, true);
         return;
