@@ -87,7 +87,7 @@ int SurfaceFormatCode(const plat::PixelFormat& f)
     return 0;
 }
 
-// A stretch at its own size is a plain blit: the clipped source keeps whole pixels.
+// A stretch at its own size: its clipped source keeps whole pixels.
 bool Unscaled(const Rect& destRect, const Rect& srcRect)
 {
     return destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight;
@@ -723,6 +723,11 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClip(srcRect, clipRect, destRect, from, to)) return;
+    // At its own size the picture is drawn by the plain blit. The filtered path would change
+    // it: its scaled copy holds each channel as V x A >> 8, a step darker, and holds
+    // translucent pixels already weighted by their alpha, which the blit of the copy then
+    // weighs again. The nearest-sample walk would draw the same pixels; the plain blit skips
+    // transparent runs and copies surface to surface where it can.
     if (Unscaled(destRect, srcRect)) {
         CopyImage(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color, drawMode);
         return;
@@ -771,6 +776,8 @@ void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, cons
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClipMirror(srcRect, clipRect, destRect, from, to)) return;
+    // At its own size the mirrored plain blit draws the same pixels as the nearest-sample
+    // walk, skipping transparent runs.
     if (Unscaled(destRect, srcRect)) {
         CopyImageFlipped(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color,
                          drawMode);
