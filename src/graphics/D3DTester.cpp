@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -423,9 +425,9 @@ void D3DTester::WriteCachedResult()
 
 std::optional<bool> D3DTester::FileListContains(const std::string& file, const std::string& description) const
 {
-    const std::optional<std::string> contents = mApp ? mApp->ReadInstallFile(file) : std::nullopt;
-    if (!contents) return std::nullopt;
-    const std::string& text = *contents;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 
     const std::string lowered = ToLowerCopy(description);
     size_t start = 0;

@@ -69,7 +69,8 @@ public:
     bool ReadCachedResult();
     void WriteCachedResult();
     // Nothing when the file cannot be opened, else whether a line of it occurs in the
-    // description (case ignored).
+    // description (case ignored). The lists are plain files in the working folder, not
+    // entries of the game's archive: an installation's own lists, beside the game.
     std::optional<bool> FileListContains(const std::string& file, const std::string& description) const;
     bool IsSupportedCard(const std::string& description) const;
     void CopyPrimaryToImage();

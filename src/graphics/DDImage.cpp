@@ -87,7 +87,7 @@ int SurfaceFormatCode(const plat::PixelFormat& f)
     return 0;
 }
 
-// A stretch at its own size is a plain blit: the clipped source keeps whole pixels.
+// A stretch at its own size: its clipped source keeps whole pixels.
 bool Unscaled(const Rect& destRect, const Rect& srcRect)
 {
     return destRect.mWidth == srcRect.mWidth && destRect.mHeight == srcRect.mHeight;
@@ -654,6 +654,7 @@ void DDImage::CopyImageAtFloat(Image* image, float x, float y, const Rect& srcRe
                                const Color& color, int drawMode)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     if (IsD3DTarget()) {
         const FRect placed(x, y, srcRect.mWidth, srcRect.mHeight);
         const FRect inside = placed.Intersection(FRect(clipRect.mX, clipRect.mY, clipRect.mWidth, clipRect.mHeight));
@@ -670,7 +671,7 @@ void DDImage::CopyImageRotated(Image* image, float x, float y, const Rect& srcRe
                                const Color& color, int drawMode, double angle, float centerX, float centerY)
 {
     image->mDrawn = true;
-    if (mNoReadBack) return;
+    if (mNoReadBack || !image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageRotated(image, x, y, clipRect, color, drawMode, angle, centerX, centerY, srcRect);
@@ -713,6 +714,7 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
                                  const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, false);
@@ -721,6 +723,11 @@ void DDImage::CopyImageStretched(Image* image, const Rect& destRect, const Rect&
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClip(srcRect, clipRect, destRect, from, to)) return;
+    // At its own size the picture is drawn by the plain blit. The filtered path would change
+    // it: its scaled copy holds each channel as V x A >> 8, a step darker, and holds
+    // translucent pixels already weighted by their alpha, which the blit of the copy then
+    // weighs again. The nearest-sample walk would draw the same pixels; the plain blit skips
+    // transparent runs and copies surface to surface where it can.
     if (Unscaled(destRect, srcRect)) {
         CopyImage(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color, drawMode);
         return;
@@ -760,6 +767,7 @@ void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, cons
                                         const Rect& clipRect, const Color& color, int drawMode, bool fastStretch)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     RecomputeTransAlpha();
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->CopyImageStretched(image, destRect, srcRect, clipRect, color, drawMode, fastStretch, true);
@@ -768,6 +776,8 @@ void DDImage::CopyImageStretchedFlipped(Image* image, const Rect& destRect, cons
     FRect from;
     Rect to;
     if (!MemoryImage::MapStretchClipMirror(srcRect, clipRect, destRect, from, to)) return;
+    // At its own size the mirrored plain blit draws the same pixels as the nearest-sample
+    // walk, skipping transparent runs.
     if (Unscaled(destRect, srcRect)) {
         CopyImageFlipped(image, to.mX, to.mY, Rect(int(from.mX), int(from.mY), to.mWidth, to.mHeight), color,
                          drawMode);
@@ -798,6 +808,7 @@ void DDImage::CopyImageTransformed(Image* image, float x, float y, const Matrix3
                                    const Color& color, int drawMode, const Rect& srcRect, bool linearBlend)
 {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     if (IsD3DTarget()) {
         mDisplay->GetD3D()->BltTransformed(image, &clipRect, color, drawMode, srcRect, matrix, linearBlend, x, y, true);
         return;

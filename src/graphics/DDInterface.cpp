@@ -239,6 +239,9 @@ int DDInterface::Init(plat::Window* window, bool windowed)
     mRedBits = SurfaceKernels::MaskBits(mRedMask);
     mGreenBits = SurfaceKernels::MaskBits(mGreenMask);
     mBlueBits = SurfaceKernels::MaskBits(mBlueMask);
+    // Only the saturation tables are kept. Colour scale tables of 256 entries per channel
+    // (i x mask / 255, cut to the mask) would have no reader: the kernels scale a colour into
+    // its channel from the mask as they draw.
     mChannelTables = std::make_unique<SurfaceKernels::ChannelTables>(format);
 
     CreateScreenImage(mScreenInVideoMemory);

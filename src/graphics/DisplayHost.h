@@ -4,7 +4,6 @@
 // host of the images the display makes).
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "graphics/MemoryImageHost.h"
@@ -41,9 +40,6 @@ public:
     virtual void ReplaySyncBool(bool&) {}
     // A string value under the product's settings key; a name with '\' names a subkey.
     virtual bool WriteRegString(const std::string&, const std::string&) { return false; }
-    // The whole of an installation file, found as the application finds its files (the
-    // archive first); nothing when there is no such file.
-    virtual std::optional<std::string> ReadInstallFile(const std::string&) { return std::nullopt; }
 };
 
 }  // namespace Lumo

@@ -108,20 +108,8 @@ void Graphics::DrawImage(Image* image, int x, int y) {
     mDestImage->CopyImage(image, d.mX, d.mY, s, Tint(), mDrawMode);
 }
 
-namespace {
-
-// A source rectangle must lie inside the image and have an area. The ends are summed in 64
-// bits: a rectangle whose end passes the int limit must not wrap back inside.
-bool SourceFits(const Image& image, const Rect& src) {
-    return src.mX >= 0 && src.mY >= 0 && src.mWidth > 0 && src.mHeight > 0 &&
-           int64_t{src.mX} + src.mWidth <= image.mWidth &&
-           int64_t{src.mY} + src.mHeight <= image.mHeight;
-}
-
-}  // namespace
-
 void Graphics::DrawImage(Image* image, int x, int y, const Rect& src) {
-    if (!image || !SourceFits(*image, src)) return;
+    if (!image || !image->ContainsRect(src)) return;
     const int X = TransX(x), Y = TransY(y);
     const Rect d = Rect(X, Y, src.mWidth, src.mHeight).Intersection(DestClip());
     const Rect s(src.mX + d.mX - X, src.mY + d.mY - Y, d.mWidth, d.mHeight);
@@ -153,7 +141,7 @@ void Graphics::DrawImageFlipped(Image* image, int x, int y, const Rect& src, boo
         DrawImage(image, x, y, src);
         return;
     }
-    if (!image || !SourceFits(*image, src)) return;
+    if (!image || !image->ContainsRect(src)) return;
     const int X = TransX(x), Y = TransY(y);
     const Rect d = Rect(X, Y, src.mWidth, src.mHeight).Intersection(DestClip());
     // The picture is reversed: what the clip cuts from the destination's left comes off the

@@ -70,6 +70,13 @@ Rect Image::GetCelRect(int cel) const {
     return Rect((cel % mNumCols) * w, (cel / mNumCols) * h, w, h);
 }
 
+bool Image::ContainsRect(const Rect& rect) const {
+    // The ends are summed in 64 bits: a rectangle whose end passes the int limit must not wrap
+    // back inside.
+    return rect.mX >= 0 && rect.mY >= 0 && rect.mWidth > 0 && rect.mHeight > 0 &&
+           int64_t{rect.mX} + rect.mWidth <= mWidth && int64_t{rect.mY} + rect.mHeight <= mHeight;
+}
+
 void Image::CopyAttributes(const Image& other) {
     mNumRows = other.mNumRows;
     mNumCols = other.mNumCols;

@@ -32,7 +32,8 @@ public:
     virtual ~Image() = default;
 
     // Draw modes: 0 normal, 1 additive. Rectangles of FillRect, DrawRect, CopyImage and
-    // CopyImageFlipped arrive clipped; the other operations clip to clipRect themselves.
+    // CopyImageFlipped arrive clipped; the other operations clip to clipRect themselves and
+    // draw nothing from a source rectangle the source does not contain (ContainsRect).
     virtual bool FillPolygon(const Point* points, int numPoints, const Rect* clipRect,
                              const Color& color, int drawMode, int offsetX, int offsetY,
                              int extra);
@@ -77,6 +78,11 @@ public:
     int GetCelWidth() const { return mWidth / mNumCols; }
     int GetCelHeight() const { return mHeight / mNumRows; }
     Rect GetCelRect(int cel) const;
+    // Whether a source rectangle has an area and lies wholly inside the picture. Drawing from
+    // any other is refused whole, on every route: clipped to the picture, a cel past the last
+    // one (a frame count in a data file larger than the picture's) would show part of a
+    // neighbour or a sliver.
+    bool ContainsRect(const Rect& rect) const;
     // Takes the other's cel grid and a copy of its animation.
     void CopyAttributes(const Image& other);
 };

@@ -176,6 +176,7 @@ void MemoryImage::CopyImageRotated(Image* image, float x, float y, const Rect& s
                                    const Rect& clipRect, const Color& color, int drawMode,
                                    double angle, float centerX, float centerY) {
     image->mDrawn = true;
+    if (!image->ContainsRect(srcRect)) return;
     FRect bounds;
     if (!GetRotatedBounds(x, y, srcRect, clipRect, angle, bounds, centerX, centerY)) return;
     auto* srcImage = dynamic_cast<MemoryImage*>(image);
@@ -244,10 +245,7 @@ void MemoryImage::CopyImageStretched(Image* image, const Rect& destRect, const R
                                      bool fastStretch) {
     image->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(image);
-    // A source rectangle beyond the image would be read outside its pixels.
-    if (!src || srcRect.mX < 0 || srcRect.mY < 0 || srcRect.mX + srcRect.mWidth > src->mWidth ||
-        srcRect.mY + srcRect.mHeight > src->mHeight)
-        return;
+    if (!src || !src->ContainsRect(srcRect)) return;
     FRect part;
     Rect dest;
     if (!MapStretchClip(srcRect, clipRect, destRect, part, dest)) return;
@@ -461,7 +459,7 @@ void MemoryImage::CopyImageTransformed(Image* image, float x, float y, const Mat
                                        const Rect& srcRect, bool linearBlend) {
     image->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(image);
-    if (!source) return;
+    if (!source || !source->ContainsRect(srcRect)) return;
     uint32_t* pixels = GetPixels();
     if (!pixels) return;
     RasterizeMatrixBlit(source, x, y, matrix, clipRect, color, drawMode, srcRect, pixels,

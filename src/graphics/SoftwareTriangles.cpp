@@ -96,12 +96,23 @@ void DrawSoftwareTriangles(const TriVertex* vertices, int numVertices, MemoryIma
     ColorBlock colorBlock{color.mAlpha, color.mRed, color.mGreen, color.mBlue,
                           color != gColorWhite};
     bool textured = false, blended = false;
+    TextureBlock textureBlock;
     if (texture) {
         texture->RecomputeTransAlpha();
         textured = true;
         blended = texture->mHasTransparent || texture->mHasTranslucent || linearBlend;
+        // A surface image that is never read back, the 3-D target, or one whose lock failed
+        // has no pixels to sample: nothing is drawn, as by the rotated blit.
+        textureBlock.pixels = texture->GetPixels();
+        if (!textureBlock.pixels) return;
+        textureBlock.width = texture->mWidth;
+        textureBlock.height = texture->mHeight;
+        textureBlock.size = texture->mWidth * texture->mHeight;
+        textureBlock.shift =
+            16 - (texture->mWidth > 0 ? std::bit_width(uint32_t(texture->mWidth)) - 1 : 0);
+        textureBlock.maxU = (texture->mWidth - 1) << 16;
+        textureBlock.maxV = (texture->mHeight - 1) << 16;
     }
-    TextureBlock textureBlock;
 
     const uint32_t packedColor = color.ToInt();
     auto vertexAt = [&](int k) {
@@ -133,17 +144,6 @@ void DrawSoftwareTriangles(const TriVertex* vertices, int numVertices, MemoryIma
                 f.b = int32_t(c.color & 0xFF) << 16;
             }
         }
-        if (texture) {
-            textureBlock.pixels = texture->GetPixels();
-            textureBlock.width = texture->mWidth;
-            textureBlock.height = texture->mHeight;
-            textureBlock.size = texture->mWidth * texture->mHeight;
-            textureBlock.shift =
-                16 - (texture->mWidth > 0 ? std::bit_width(uint32_t(texture->mWidth)) - 1 : 0);
-            textureBlock.maxU = (texture->mWidth - 1) << 16;
-            textureBlock.maxV = (texture->mHeight - 1) << 16;
-        }
-
         const TextureBlock* tex = texture ? &textureBlock : nullptr;
         FixedVertex triangle[3] = {fixed[0], fixed[1], fixed[2]};
         DrawTriangleSpans(textured, blended, vertexColors, colorBlock.notWhite, triangle,

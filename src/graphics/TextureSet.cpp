@@ -376,8 +376,10 @@ void TextureSet::CopyImage(D3DInterface& d3d, float x, float y, const Rect& srcR
 void TextureSet::BltTransformed(D3DInterface& d3d, const Matrix3& matrix, const Rect& srcRect, uint32_t color,
                                 const Rect* clipRect, float x, float y, bool centred)
 {
-    const float originX = centred ? float(-(srcRect.mWidth / 2)) : 0.0f;
-    const float originY = centred ? float(-(srcRect.mHeight / 2)) : 0.0f;
+    // Halves in float, as the software route takes them: an odd-sized source is not moved
+    // half a pixel off its centre.
+    const float originX = centred ? -srcRect.mWidth / 2.0f : 0.0f;
+    const float originY = centred ? -srcRect.mHeight / 2.0f : 0.0f;
     const float offset = centred ? 0.0f : 0.5f;
     plat::Device3D* device = d3d.GetDevice();
     WalkPieces(srcRect, [&](const PieceArea& a) {

@@ -24,7 +24,6 @@
 #include "platform/SdlVideo.h"
 #include "platform/TextInput.h"
 #include "platform/Window.h"
-#include "resources/PakFile.h"
 #include "resources/PakInterface.h"
 #include "base/CRand.h"
 #include "base/CommonUtils.h"
@@ -470,11 +469,6 @@ void LumoAppBase::RemoveImage3DData(MemoryImage* image)
 bool LumoAppBase::ReadTexturePixels(MemoryImage* image)
 {
     return mDDInterface && mDDInterface->GetD3D()->ReadBackPixels(image);
-}
-
-std::optional<std::string> LumoAppBase::ReadInstallFile(const std::string& name)
-{
-    return PakReadWholeFile(name);
 }
 
 void LumoAppBase::RecommitImages()

@@ -291,7 +291,6 @@ public:
     NativeDisplay* GetNativeDisplay() override;
     void RemoveImage3DData(MemoryImage* image) override;
     bool ReadTexturePixels(MemoryImage* image) override;
-    std::optional<std::string> ReadInstallFile(const std::string& name) override;
     virtual void RecommitImages();
     virtual void DropImageNativeTables();
     virtual void DropImageExtraData();

@@ -485,6 +485,24 @@ TEST(D3DInterface, ImagesAreDrawnPieceByPiece)
     EXPECT_NE(r.device->draws[1].texture, nullptr);  // the clipped fan keeps the binding
 }
 
+// Centred, the source's corners lie half its size from the position, halves of odd sizes
+// included, as on the software route.
+TEST(D3DInterface, ACentredMatrixBlitOfAnOddSizedSourceIsCentredExactly)
+{
+    Route r;
+    auto image = Solid(5, 3, 0xFFFFFFFF);
+    const Rect clip(0, 0, 100, 100);
+    r.d3d.BltTransformed(image.get(), &clip, gColorWhite, 0, Rect(0, 0, 5, 3), Matrix3(), false, 10.0f, 20.0f,
+                         true);
+    ASSERT_EQ(r.device->draws.size(), 1u);
+    const auto& v = r.device->draws[0].vertices;
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].x, 7.5f);
+    EXPECT_EQ(v[0].y, 18.5f);
+    EXPECT_EQ(v[3].x, 12.5f);
+    EXPECT_EQ(v[3].y, 21.5f);
+}
+
 TEST(D3DInterface, TrianglesBatchAndTakeTheOperationsColourForZero)
 {
     Route r;

@@ -5,6 +5,9 @@
 
 #include "graphics/D3DInterface.h"
 #include "graphics/D3DTester.h"
+#include "resources/PakBuilder.h"
+#include "resources/PakFile.h"
+#include "resources/PakInterface.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -230,6 +233,28 @@ TEST(D3DTester, CardListsAndDriverAgeDecideSupport)
         EXPECT_EQ(adapter.devicesMade, 1) << c.name;  // the drawing tests still run
         EXPECT_GT(adapter.last.draws, 0u) << c.name;
     }
+}
+
+// The card lists are plain files in the working folder; lists of those names inside the
+// game's archive do not count.
+TEST(D3DTester, CardListsAreReadAsPlainFilesNotFromTheArchive)
+{
+    if (FindSharedPakInterface()) GTEST_SKIP() << "an archive interface is published already";
+    Scratch s("d3dtester-cards-archive");
+    paktest::WritePak(s.folder + "/cards.pak", {{"vhwb.dat", "geforce\n"}, {"vhw.dat", "radeon\n"}});
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPak("cards.pak"));
+    FakeAdapter adapter;
+    adapter.identity.driver = s.Driver(2004);
+    D3DTester archived(&s.host);
+    archived.TestD3D(&adapter);
+    EXPECT_EQ(archived.GetWarning(), "");
+
+    s.Write("vhwb.dat", "geforce\n");
+    std::filesystem::remove_all(s.folder + "/config");  // no cached verdict
+    D3DTester plain(&s.host);
+    plain.TestD3D(&adapter);
+    EXPECT_EQ(plain.GetWarning(), "Unsupported video card: NVIDIA GeForce4 MX");
 }
 
 TEST(D3DTester, DrawingTestsFailOnWrongPixelsAndWarnOnStripes)

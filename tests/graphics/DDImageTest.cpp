@@ -3,6 +3,8 @@
 #include "DisplayFixture.h"
 
 #include "graphics/Color.h"
+#include "graphics/Matrix3.h"
+#include "graphics/TriVertex.h"
 #include "graphics/MemoryImage.h"
 
 #include <gtest/gtest.h>
@@ -410,6 +412,46 @@ TEST(DDImageDraw, ASourceWhosePixelsCannotBeReadDrawsNothing)
     dest->CopyImageRotated(source.get(), 0, 0, Rect(0, 0, 2, 1), Rect(0, 0, 2, 1), gColorWhite, 0, 0.3, 0, 0);
     ASSERT_NE(dest->mSurface, nullptr);
     EXPECT_EQ(SurfaceRow(*dest->mSurface), (std::vector<uint32_t>{0, 0}));
+}
+
+// Matrix blits and textured triangles take the source's 32-bit pixels; a source that has none
+// to give (a surface never read back, the 3-D target) draws nothing, onto a software image and
+// onto a surface image alike.
+TEST(DDImageDraw, TrianglesFromASourceWhosePixelsCannotBeReadDrawNothing)
+{
+    DisplayFixture f(plat::kFormatRgb32, 64, 36, true);
+    ASSERT_EQ(f.result, 0) << f.display->GetErrorText();
+    ASSERT_TRUE(f.display->Draws3D());
+    auto unread = f.Image(4, 4, std::vector<uint32_t>(16, 0xFFFF0000));
+    ASSERT_TRUE(unread->GenerateSurface());
+    unread->DeleteSoftwareBuffers();
+    unread->mNoReadBack = true;
+    const std::pair<const char*, MemoryImage*> sources[] = {{"never read back", unread.get()},
+                                                            {"3-D target", f.display->GetScreenImage()}};
+    const std::vector<uint32_t> black(64, 0xFF000000);
+    const TriVertex triangles[6] = {{0, 0, 0, 0, 0},         {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0xFF808080},
+                                    {8, 0, 1, 0, 0xFFFFFFFF}, {8, 8, 1, 1, 0}, {0, 8, 0, 1, 0}};
+    Matrix3 turn;
+    turn.Rotate(0.4f);
+    for (const auto& [name, source] : sources) {
+        ASSERT_EQ(source->GetPixels(), nullptr) << name;
+        for (bool linear : {false, true}) {
+            SCOPED_TRACE(testing::Message() << name << (linear ? ", filtered" : ""));
+            MemoryImage software(&f.host);
+            software.SetPixels(black.data(), 8, 8, true);
+            auto surface = f.Image(8, 8, black);
+            ASSERT_TRUE(surface->GenerateSurface());
+            for (MemoryImage* dest : {static_cast<MemoryImage*>(&software), static_cast<MemoryImage*>(surface.get())}) {
+                dest->CopyImageTransformed(source, 4.0f, 4.0f, turn, Rect(0, 0, 8, 8), gColorWhite, 0,
+                                           Rect(0, 0, 4, 4), linear);
+                dest->DrawTexturedTriangles(source, triangles, 2, Rect(0, 0, 8, 8), gColorWhite, 0, 0.0f, 0.0f,
+                                            linear);
+                const uint32_t* pixels = dest->GetPixels();
+                ASSERT_NE(pixels, nullptr);
+                EXPECT_EQ(std::vector<uint32_t>(pixels, pixels + 64), black);
+            }
+        }
+    }
 }
 
 TEST(DDImageSurface, DroppingPixelsKeepsTheSurfaceOnceOneIsWanted)

@@ -6,7 +6,6 @@
 #include "graphics/DDInterface.h"
 #include "graphics/DisplayHost.h"
 #include "platform/Window.h"
-#include "resources/PakFile.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,6 @@ public:
     {
         return display && display->GetD3D()->ReadBackPixels(image);
     }
-    std::optional<std::string> ReadInstallFile(const std::string& name) override { return Lumo::PakReadWholeFile(name); }
 };
 
 struct DisplayFixture {
