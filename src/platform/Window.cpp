@@ -102,6 +102,8 @@ Size Window::ClientSize() const
     return size;
 }
 
+void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(Sdl(mHandle), width, height); }
+
 FrameMetrics Window::Frame() const
 {
     int top = 0, left = 0, bottom = 0, right = 0;

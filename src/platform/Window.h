@@ -46,6 +46,7 @@ public:
     bool SetFullScreen(bool fullScreen, int windowWidth, int windowHeight);
     bool IsFullScreen() const;
     Size ClientSize() const;
+    void SetClientSize(int width, int height);
     FrameMetrics Frame() const;
     // The refresh rate SDL reports for the window's display, in Hz; 0 when unknown.
     int RefreshRate() const;
