@@ -3,6 +3,8 @@
 #include "platform/Cp1251.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace plat {
 
@@ -16,6 +18,20 @@ void AllowScreenSaver(bool allow)
 {
     if (allow) SDL_EnableScreenSaver();
     else SDL_DisableScreenSaver();
+}
+
+// A user time of zero on a window not yet mapped asks the window manager not to focus it
+// when it is; SDL has no such request on X11.
+void AskNotToFocusWhenMapped(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* display = info.info.x11.display;
+    const long zero = 0;
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
+    XFlush(display);
 }
 
 }  // namespace
@@ -41,7 +57,7 @@ WorkArea DesktopWorkArea()
 }
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool fullScreen,
-                                     std::string& error)
+                                     std::string& error, bool takeFocus)
 {
     // Closing the window is a request the program answers (it asks first), never an
     // automatic end of the session.
@@ -50,7 +66,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = takeFocus ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     SDL_DisplayMode desktop;
     if (fullScreen) {
@@ -68,6 +84,10 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
+    }
+    if (!takeFocus) {
+        AskNotToFocusWhenMapped(window);
+        SDL_ShowWindow(window);
     }
     AllowScreenSaver(!fullScreen);
     return std::unique_ptr<Window>(new Window(window));

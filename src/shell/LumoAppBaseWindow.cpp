@@ -64,7 +64,7 @@ void LumoAppBase::CreateMainWindow()
     int width = mWidth, height = mHeight;
     if (windowed) FitWindowSize(mGameWindowWidth, mGameWindowHeight, work.width, work.height, width, height);
     std::string error;
-    std::unique_ptr<plat::Window> window = plat::Window::Open(mTitle, width, height, !windowed, error);
+    std::unique_ptr<plat::Window> window = plat::Window::Open(mTitle, width, height, !windowed, error, !mUrlPending);
     if (!window && !windowed && !mFullScreenRefused) {
         // Full screen not possible: a window, until the program ends.
         mFullScreenRefused = true;
@@ -192,7 +192,8 @@ void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     CreateMainWindow();
     if (mMainWindow) {
         mMainWindow->Show();
-        mMainWindow->Raise();
+        // While a web page is being opened the browser keeps the focus.
+        if (!mUrlPending) mMainWindow->Raise();
     }
 }
 
