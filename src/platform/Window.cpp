@@ -34,6 +34,20 @@ void AskNotToFocusWhenMapped(SDL_Window* window)
     XFlush(display);
 }
 
+// A window manager tells the frame it puts around a new window soon after the window shows;
+// the window's size and place are fitted with it. Without a window manager there is no
+// frame to wait for, and a driver without frames says so at once.
+void WaitForFrame(SDL_Window* window)
+{
+    for (int i = 0; i < 10; ++i) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right > 0)
+            return;
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    }
+}
+
 }  // namespace
 
 Size DesktopSize()
@@ -79,7 +93,10 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
             height = desktop.h;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags);
+    // Made for OpenGL from the start where it can be: the renderer would otherwise make the
+    // window anew, and the window manager put the new one elsewhere.
+    SDL_Window* window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags);
     if (!window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -89,6 +106,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         AskNotToFocusWhenMapped(window);
         SDL_ShowWindow(window);
     }
+    if (!fullScreen) WaitForFrame(window);
     AllowScreenSaver(!fullScreen);
     return std::unique_ptr<Window>(new Window(window));
 }
