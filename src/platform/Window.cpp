@@ -3,12 +3,42 @@
 #include "platform/Cp1251.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace plat {
 
 namespace {
 
 SDL_Window* Sdl(void* handle) { return static_cast<SDL_Window*>(handle); }
+
+// A user time of zero on a window not yet mapped asks the window manager not to focus it
+// when it is; SDL has no such request on X11.
+void AskNotToFocusWhenMapped(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* display = info.info.x11.display;
+    const long zero = 0;
+    XChangeProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_USER_TIME", False), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&zero), 1);
+    XFlush(display);
+}
+
+// A window manager tells the frame it puts around a new window soon after the window shows;
+// the window's size and place are fitted with it. Without a window manager there is no
+// frame to wait for, and a driver without frames says so at once.
+void WaitForFrame(SDL_Window* window)
+{
+    for (int i = 0; i < 10; ++i) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0 || top + left + bottom + right > 0)
+            return;
+        SDL_Delay(10);
+        SDL_PumpEvents();
+    }
+}
 
 }  // namespace
 
@@ -33,7 +63,7 @@ WorkArea DesktopWorkArea()
 }
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height, bool fullScreen,
-                                     std::string& error)
+                                     std::string& error, bool takeFocus)
 {
     // Closing the window is a request the program answers (it asks first), never an
     // automatic end of the session.
@@ -42,7 +72,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = takeFocus ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     SDL_DisplayMode desktop;
     if (fullScreen) {
@@ -55,12 +85,20 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
             height = desktop.h;
         }
     }
-    SDL_Window* window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags);
+    // Made for OpenGL from the start where it can be: the renderer would otherwise make the
+    // window anew, and the window manager put the new one elsewhere.
+    SDL_Window* window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (!window) window = SDL_CreateWindow(Cp1251ToUtf8(title).c_str(), x, y, width, height, flags);
     if (!window) {
         error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    if (!takeFocus) {
+        AskNotToFocusWhenMapped(window);
+        SDL_ShowWindow(window);
+    }
+    if (!fullScreen) WaitForFrame(window);
     return std::unique_ptr<Window>(new Window(window));
 }
 
@@ -91,6 +129,8 @@ Size Window::ClientSize() const
     SDL_GetWindowSize(Sdl(mHandle), &size.width, &size.height);
     return size;
 }
+
+void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(Sdl(mHandle), width, height); }
 
 FrameMetrics Window::Frame() const
 {

@@ -35,8 +35,10 @@ class Window {
 public:
     // title is Windows-1251. Windowed windows open at the given client size, centred;
     // full-screen windows cover the desktop. Null on failure, with the reason in error.
+    // Without takeFocus the window manager is asked to show it without focusing it (an X11
+    // one that keeps the desktop's conventions does; with none, X11 focuses it anyway).
     static std::unique_ptr<Window> Open(const std::string& title, int width, int height,
-                                        bool fullScreen, std::string& error);
+                                        bool fullScreen, std::string& error, bool takeFocus = true);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -46,6 +48,7 @@ public:
     bool SetFullScreen(bool fullScreen, int windowWidth, int windowHeight);
     bool IsFullScreen() const;
     Size ClientSize() const;
+    void SetClientSize(int width, int height);
     FrameMetrics Frame() const;
     // The refresh rate SDL reports for the window's display, in Hz; 0 when unknown.
     int RefreshRate() const;

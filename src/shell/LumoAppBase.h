@@ -214,9 +214,9 @@ public:
     virtual bool FilterKeyDown(uint32_t key, bool ctrl, bool alt);
     virtual void RestoreOnNotify(uintptr_t wParam, intptr_t lParam);
     virtual bool AllowRestore();
-    // Maps a window position to the logical screen the 3-D route scales into the window;
-    // false (point unchanged) without the 3-D route, while the window has no size or while
-    // the view scale is not known.
+    // Maps a window position to the logical screen, through the letterboxed draw buffer and
+    // the 3-D route's view; false (point unchanged) where the window shows the logical screen
+    // pixel for pixel, while the window has no size or while the view scale is not known.
     bool MapWindowToLogical(int& x, int& y) const;
     size_t QueuedMessageCount() const { return mQueuedMessages.size(); }
 
@@ -248,6 +248,10 @@ public:
     // Position of a windowed main window of the given outer size in the work area.
     static void FitWindowPosition(int preferredX, int preferredY, int width, int height, int workX, int workY,
                                   int workWidth, int workHeight, int& x, int& y);
+    // Client size of a windowed main window: the game's size, or the largest of its shape
+    // inside the available area when that is smaller; the game's size when the area is unknown.
+    static void FitWindowSize(int gameWidth, int gameHeight, int availableWidth, int availableHeight, int& width,
+                              int& height);
 
     // Loading and cursor threads.
     void StartLoadingThread();

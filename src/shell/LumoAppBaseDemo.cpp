@@ -58,8 +58,12 @@ void LumoAppBase::RecordQueuedMessage(const WindowMessage& message)
         for (const Button& b : kButtons)
             if (b.message == m)
                 button = &b;
-        mDemo.RecordMouse(mUpdateCount, LowWordSigned(message.lParam), HighWordSigned(message.lParam),
-                          button != nullptr, button && button->down, button ? button->value : 0);
+        // Playback moves the mouse on the logical screen, whatever window the demo was
+        // recorded in.
+        int x = LowWordSigned(message.lParam), y = HighWordSigned(message.lParam);
+        MapWindowToLogical(x, y);
+        mWidgetManager->MapMousePosition(x, y);
+        mDemo.RecordMouse(mUpdateCount, x, y, button != nullptr, button && button->down, button ? button->value : 0);
         return;
     }
     switch (m) {

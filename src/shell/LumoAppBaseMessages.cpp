@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
+#include "platform/Presenter.h"
 #include "platform/Window.h"
 #include "base/CommonUtils.h"
 #include "widgets/WidgetManager.h"
@@ -177,18 +178,32 @@ bool LumoAppBase::HandleQueuedMessages(bool oneOnly)
 
 bool LumoAppBase::MapWindowToLogical(int& x, int& y) const
 {
-    // Without the 3-D route the logical screen is drawn pixel for pixel.
-    if (!mMainWindow || !mDDInterface || !mDDInterface->Draws3D()) return false;
+    if (!mMainWindow || !mDDInterface) return false;
     const Size client = mMainWindow->ClientSize();
-    // A minimized window has no size, and before the 3-D route's first scene the view scale
-    // is not known: the point stays as it is.
-    if (client.width <= 0 || gViewScale <= 0.0f) return false;
-    // The 3-D route scales the logical screen to the window's width and centres it
-    // vertically; yOffset is the part of the view above it, in window pixels.
-    const double scale = double(mLogicalWidth) / client.width;
+    const int drawWidth = mDDInterface->GetDrawWidth(), drawHeight = mDDInterface->GetDrawHeight();
+    // A minimized window has no size: the point stays as it is.
+    if (client.width <= 0 || client.height <= 0 || drawWidth <= 0 || drawHeight <= 0) return false;
+    // The draw buffer is shown letterboxed in the window, scaled where their sizes differ (a
+    // window fitted to a small desktop).
+    const SurfaceRect shown = LetterboxRect(client.width, client.height, drawWidth, drawHeight);
+    const double bufferX = double(x - shown.left) * drawWidth / shown.Width();
+    const double bufferY = double(y - shown.top) * drawHeight / shown.Height();
+    if (!mDDInterface->Draws3D()) {
+        // Without the 3-D route the logical screen is drawn pixel for pixel into the buffer.
+        if (shown.left == 0 && shown.top == 0 && shown.Width() == drawWidth && shown.Height() == drawHeight)
+            return false;
+        x = int(bufferX);
+        y = int(bufferY);
+        return true;
+    }
+    // Before the 3-D route's first scene the view scale is not known: the point stays as it is.
+    if (gViewScale <= 0.0f) return false;
+    // The 3-D route scales the logical screen to the buffer's width and centres it
+    // vertically; yOffset is the part of the view above it, in buffer pixels.
+    const double scale = double(mLogicalWidth) / drawWidth;
     const int yOffset = int((gViewHeight / 2 - float(mLogicalHeight / 2)) / gViewScale);
-    x = int(x * scale);
-    y = int((y - yOffset) * scale);
+    x = int(bufferX * scale);
+    y = int((bufferY - yOffset) * scale);
     return true;
 }
 

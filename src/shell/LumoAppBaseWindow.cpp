@@ -24,11 +24,30 @@ void LumoAppBase::FitWindowPosition(int preferredX, int preferredY, int width, i
         return;
     }
     // At least 4 pixels inside the work area: first the left and top bound, then pulled
-    // back from the right and bottom.
+    // back from the right and bottom, but never past the work area's left and top edges: a
+    // window fitted to the whole work area has no room for the margins and stays on it.
     x = std::max(preferredX, workX + 4);
     y = std::max(preferredY, workY + 4);
-    x = std::min(x, workX + workWidth - 4 - width);
-    y = std::min(y, workY + workHeight - 4 - height);
+    x = std::max(std::min(x, workX + workWidth - 4 - width), workX);
+    y = std::max(std::min(y, workY + workHeight - 4 - height), workY);
+}
+
+void LumoAppBase::FitWindowSize(int gameWidth, int gameHeight, int availableWidth, int availableHeight, int& width,
+                                int& height)
+{
+    width = gameWidth;
+    height = gameHeight;
+    if (availableWidth <= 0 || availableHeight <= 0 || (width <= availableWidth && height <= availableHeight))
+        return;
+    // The tighter side decides; the other follows at the game's shape, rounded down so that
+    // it fits too.
+    if (int64_t(availableWidth) * gameHeight <= int64_t(availableHeight) * gameWidth) {
+        width = availableWidth;
+        height = int(int64_t(availableWidth) * gameHeight / gameWidth);
+    } else {
+        height = availableHeight;
+        width = int(int64_t(availableHeight) * gameWidth / gameHeight);
+    }
 }
 
 void LumoAppBase::CreateMainWindow()
@@ -39,10 +58,14 @@ void LumoAppBase::CreateMainWindow()
         mWidth = mLogicalWidth;
         mHeight = mLogicalHeight;
     }
-    const int width = windowed ? mGameWindowWidth : mWidth;
-    const int height = windowed ? mGameWindowHeight : mHeight;
+    // A window never reaches past the desktop's work area: on a small desktop it is smaller
+    // than the game's size, and the display shows the game letterboxed in it. Before the
+    // window exists its frame is not known, so the client area alone is fitted first.
+    const plat::WorkArea work = plat::DesktopWorkArea();
+    int width = mWidth, height = mHeight;
+    if (windowed) FitWindowSize(mGameWindowWidth, mGameWindowHeight, work.width, work.height, width, height);
     std::string error;
-    std::unique_ptr<plat::Window> window = plat::Window::Open(mTitle, width, height, !windowed, error);
+    std::unique_ptr<plat::Window> window = plat::Window::Open(mTitle, width, height, !windowed, error, !mUrlPending);
     if (!window && !windowed && !mFullScreenRefused) {
         // Full screen not possible: a window, until the program ends.
         mFullScreenRefused = true;
@@ -55,9 +78,11 @@ void LumoAppBase::CreateMainWindow()
     }
     if (windowed) {
         const plat::FrameMetrics frame = window->Frame();
+        FitWindowSize(mGameWindowWidth, mGameWindowHeight, work.width - 2 * frame.frameX,
+                      work.height - frame.caption - 2 * frame.frameY, width, height);
+        window->SetClientSize(width, height);
         const int outerWidth = width + 2 * frame.frameX;
         const int outerHeight = height + frame.caption + 2 * frame.frameY;
-        const plat::WorkArea work = plat::DesktopWorkArea();
         int x, y;
         if (mPreferredX == -1) {
             x = work.x + (work.width - outerWidth) / 2;
@@ -171,7 +196,8 @@ void LumoAppBase::SwitchScreenMode(bool wantWindowed, bool is3D, bool force)
     CreateMainWindow();
     if (mMainWindow) {
         mMainWindow->Show();
-        mMainWindow->Raise();
+        // While a web page is being opened the browser keeps the focus.
+        if (!mUrlPending) mMainWindow->Raise();
     }
 }
 

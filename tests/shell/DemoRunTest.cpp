@@ -1,6 +1,7 @@
 // A run recorded through the application object replays exactly.
 #include "shell/LumoAppBase.h"
 
+#include "graphics/D3DInterface.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
@@ -64,9 +65,12 @@ protected:
     {
         app.mTitle = "demo run";
         // Playback runs in a window of the logical size, where client and logical
-        // coordinates coincide.
-        app.mGameWindowWidth = app.mWidth;
-        app.mGameWindowHeight = app.mHeight;
+        // coordinates coincide: one that the test desktop holds whole.
+        app.mLogicalWidth = app.mWidth = app.mGameWindowWidth = 640;
+        app.mLogicalHeight = app.mHeight = app.mGameWindowHeight = 360;
+        // The view of this screen, as its first 3-D scene sets it.
+        gViewHeight = 360.0f;
+        gViewScale = 1.0f;
         app.CreateMainWindow();
         ASSERT_TRUE(app.MainWindow());
         SDL_PumpEvents();

@@ -4,6 +4,7 @@
 // the difference when the playback ends elsewhere. The demo and its expected end go into
 // the folder given.
 #include "support/DemoRun.h"
+#include "support/WindowPoint.h"
 
 #include "base/CommonUtils.h"
 #include "board/Map.h"
@@ -149,12 +150,11 @@ private:
         if (sector != mAimed) {
             const AimPathRow& path = gAimPath[sector];
             Post(plat::WM_MOUSEMOVE, 0,
-                 plat::MakeLParam(int((path.mAimStart.mX + path.mAimEnd.mX) / 2),
-                                  int((path.mAimStart.mY + path.mAimEnd.mY) / 2)));
+                 At(int((path.mAimStart.mX + path.mAimEnd.mX) / 2), int((path.mAimStart.mY + path.mAimEnd.mY) / 2)));
             mAimed = sector;
         }
         if (board.mLauncherSector == sector && now >= mNextShot) {
-            const intptr_t at = plat::MakeLParam(board.mMouseX, board.mMouseY);
+            const intptr_t at = At(board.mMouseX, board.mMouseY);
             Post(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
             Post(plat::WM_LBUTTONUP, 0, at);
             mNextShot = now + 40;
@@ -163,10 +163,17 @@ private:
 
     void ClickOn(const Widget& widget)
     {
-        const intptr_t at = plat::MakeLParam(widget.mX + widget.mWidth / 2, widget.mY + widget.mHeight / 2);
+        const intptr_t at = At(widget.mX + widget.mWidth / 2, widget.mY + widget.mHeight / 2);
         Post(plat::WM_MOUSEMOVE, 0, at);
         Post(plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, at);
         Post(plat::WM_LBUTTONUP, 0, at);
+    }
+
+    // A logical point as the position a player's mouse there gives the window.
+    intptr_t At(int x, int y)
+    {
+        const SDL_Point p = support::LogicalToWindow(mApp, x, y);
+        return plat::MakeLParam(p.x, p.y);
     }
 
     void Post(uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -16,6 +16,7 @@
 #include "graphics/DDInterface.h"
 #include "platform/Window.h"
 #include "support/HeadlessGame.h"
+#include "support/WindowPoint.h"
 #include "screens/AddPlayerBox.h"
 #include "widgets/DialogButton.h"
 #include "widgets/EditWidget.h"
@@ -210,32 +211,9 @@ protected:
         return done();
     }
 
-    // The first window pixel that the game maps onto the logical point or past it, per axis.
-    static SDL_Point ToWindow(ScenarioGame& app, int x, int y)
-    {
-        const auto mapped = [&](int wx, int wy) {
-            app.MapWindowToLogical(wx, wy);
-            app.GetWidgetManager()->MapMousePosition(wx, wy);
-            return SDL_Point{wx, wy};
-        };
-        const auto first = [&](int target, bool horizontal) {
-            int lo = -4096, hi = 16384;
-            while (lo < hi) {
-                const int mid = lo + (hi - lo) / 2;
-                const SDL_Point p = horizontal ? mapped(mid, 0) : mapped(0, mid);
-                if ((horizontal ? p.x : p.y) >= target) hi = mid;
-                else lo = mid + 1;
-            }
-            return lo;
-        };
-        // A window smaller than the logical screen reaches only some logical points; the
-        // next one reached is where a player's mouse would land.
-        return SDL_Point{first(x, true), first(y, false)};
-    }
-
     static void PushMouse(ScenarioGame& app, uint32_t type, int x, int y)
     {
-        const SDL_Point at = ToWindow(app, x, y);
+        const SDL_Point at = support::LogicalToWindow(app, x, y);
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
@@ -335,7 +313,7 @@ protected:
     template <typename Pred>
     static int CountIn(ScenarioGame& app, const Picture& picture, int x, int y, int w, int h, Pred count)
     {
-        const SDL_Point from = ToWindow(app, x, y), to = ToWindow(app, x + w, y + h);
+        const SDL_Point from = support::LogicalToWindow(app, x, y), to = support::LogicalToWindow(app, x + w, y + h);
         int n = 0;
         for (int wy = std::max(from.y, 0); wy < std::min(to.y, picture.height); ++wy)
             for (int wx = std::max(from.x, 0); wx < std::min(to.x, picture.width); ++wx)

@@ -1,0 +1,139 @@
+// The main window on a desktop smaller than the game's screen: the offscreen driver's desktop
+// is 1024 by 768, the game's screen 1280 by 720.
+#include "shell/LumoAppBase.h"
+
+#include "graphics/D3DInterface.h"
+#include "graphics/DDInterface.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+#include "widgets/WidgetManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace Lumo;
+
+TEST(WindowSize, TheGamesSizeOrTheLargestOfItsShapeThatFits)
+{
+    const struct {
+        int availableWidth, availableHeight, width, height;
+    } cases[] = {
+        {1920, 1080, 1280, 720},  // room enough: the game's own size
+        {1280, 720, 1280, 720},
+        {1024, 600, 1024, 576},  // narrow: the width decides
+        {800, 600, 800, 450},
+        {1366, 700, 1244, 700},  // low: the height decides, the width rounded down
+        {1358, 702, 1248, 702},  // 1366 by 740 less a 30-pixel caption and 4-pixel borders
+        {1280, 719, 1278, 719},
+        {1279, 720, 1279, 719},
+        {0, 0, 1280, 720},  // unknown area
+    };
+    for (const auto& c : cases) {
+        int width = 0, height = 0;
+        LumoAppBase::FitWindowSize(1280, 720, c.availableWidth, c.availableHeight, width, height);
+        EXPECT_EQ(width, c.width) << c.availableWidth << "x" << c.availableHeight;
+        EXPECT_EQ(height, c.height) << c.availableWidth << "x" << c.availableHeight;
+        EXPECT_LE(width, std::max(c.availableWidth, 1280));
+        EXPECT_LE(height, std::max(c.availableHeight, 720));
+    }
+}
+
+namespace {
+
+class SmallDesktop : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ClearWindowMessages();
+        app.mTitle = "fitted";
+        app.mLogicalWidth = app.mGameWindowWidth = 1280;
+        app.mLogicalHeight = app.mGameWindowHeight = 720;
+        app.mIsWindowed = true;
+        app.CreateMainWindow();
+        ASSERT_TRUE(app.MainWindow());
+        ASSERT_TRUE(app.GetDisplay()->IsInitialised());
+        work = plat::DesktopWorkArea();
+        ASSERT_EQ(work.width, 1024);
+        ASSERT_EQ(work.height, 768);
+    }
+    void TearDown() override { plat::ClearWindowMessages(); }
+
+    void ExpectWholeOnTheWorkArea(const char* when)
+    {
+        const plat::Window& window = *app.MainWindow();
+        int x = 0, y = 0;
+        window.Position(x, y);
+        const plat::Size client = window.ClientSize();
+        const plat::FrameMetrics frame = window.Frame();
+        EXPECT_EQ(client.width, 1024) << when;
+        EXPECT_EQ(client.height, 576) << when;
+        EXPECT_GE(x - frame.frameX, work.x) << when;
+        EXPECT_GE(y - frame.caption - frame.frameY, work.y) << when;
+        EXPECT_LE(x + client.width + frame.frameX, work.x + work.width) << when;
+        EXPECT_LE(y + client.height + frame.frameY, work.y + work.height) << when;
+        // The game draws its own screen, shown scaled in the window.
+        EXPECT_EQ(app.GetDisplay()->GetDrawWidth(), 1280) << when;
+        EXPECT_EQ(app.GetDisplay()->GetDrawHeight(), 720) << when;
+    }
+
+    LumoAppBase app;
+    plat::WorkArea work;
+};
+
+}  // namespace
+
+TEST_F(SmallDesktop, TheWindowLiesWholeOnTheWorkAreaWhereverItWasBefore)
+{
+    ExpectWholeOnTheWorkArea("centred");
+    const struct {
+        int x, y;
+    } preferred[] = {{5000, 5000}, {-50, -50}, {300, 100}};
+    for (const auto& p : preferred) {
+        app.mPreferredX = p.x;
+        app.mPreferredY = p.y;
+        app.SwitchScreenMode();  // re-created at the preferred place
+        ExpectWholeOnTheWorkArea("moved");
+    }
+    app.SwitchScreenMode(false);
+    app.SwitchScreenMode(true);
+    ExpectWholeOnTheWorkArea("back from full screen");
+}
+
+TEST_F(SmallDesktop, TheMouseMapsOntoTheLogicalScreenOnBothRoutes)
+{
+    ASSERT_TRUE(app.GetDisplay()->Draws3D());
+    ASSERT_TRUE(app.GetDisplay()->GetD3D()->BeginDraw3D());  // the view of the first scene
+    app.GetDisplay()->GetD3D()->EndSceneIfOpen();
+    const struct {
+        int x, y, logicalX, logicalY;
+    } cases[] = {
+        {0, 0, 0, 0}, {512, 288, 640, 360}, {1023, 575, 1278, 718}, {800, 400, 1000, 500}, {-8, 580, -10, 725},
+    };
+    for (bool software : {false, true}) {
+        app.GetDisplay()->Set3DEnabled(!software);
+        for (const auto& c : cases) {
+            int x = c.x, y = c.y;
+            EXPECT_TRUE(app.MapWindowToLogical(x, y));
+            app.GetWidgetManager()->MapMousePosition(x, y);
+            EXPECT_EQ(x, c.logicalX) << software << " " << c.x;
+            EXPECT_EQ(y, c.logicalY) << software << " " << c.y;
+        }
+    }
+    app.GetDisplay()->Set3DEnabled(true);
+}
+
+TEST_F(SmallDesktop, ADemoRecordsTheMouseOnTheLogicalScreen)
+{
+    ASSERT_TRUE(app.GetDisplay()->GetD3D()->BeginDraw3D());
+    app.GetDisplay()->GetD3D()->EndSceneIfOpen();
+    app.mDemoRecording = true;
+    app.WindowProc({app.MainWindow()->Id(), plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::MakeLParam(800, 400)});
+    app.HandleQueuedMessages(false);
+    app.mDemoRecording = false;
+
+    DemoStream playback;
+    playback.mDemoData.SetData(app.mDemo.mDemoData.GetData(), app.mDemo.mDemoData.GetDataLength());
+    DemoCommand command;
+    ASSERT_TRUE(playback.NextDueCommand(app.mUpdateCount, command));
+    EXPECT_EQ(command.x, 1000);
+    EXPECT_EQ(command.y, 500);
+}
