@@ -2,8 +2,10 @@
 // tests run under ctest or by hand (values already in the environment win), and a folder
 // of its own for each test under the scratch folder. The test starts there, with the user
 // data and settings folders inside, so nothing it writes lands anywhere else. After it the
-// view a 3-D scene left goes back to its start.
+// view a 3-D scene left goes back to its start. The desktop is a large one, where the game's
+// window has its own size, unless a test sets a smaller one.
 #include "graphics/D3DInterface.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ class OwnFolderPerTest : public testing::EmptyTestEventListener {
         setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
         std::filesystem::current_path(folder);
+        plat::SetStandInWorkArea({0, 0, 1920, 1080});
     }
 
     // A 3-D scene leaves its view for the mouse mapping of later input; the next test's

@@ -52,8 +52,15 @@ Size DesktopSize()
     return size;
 }
 
+namespace {
+WorkArea gStandInWorkArea;
+}
+
+void SetStandInWorkArea(const WorkArea& area) { gStandInWorkArea = area; }
+
 WorkArea DesktopWorkArea()
 {
+    if (gStandInWorkArea.width > 0) return gStandInWorkArea;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {};
     SDL_Rect r;
     WorkArea area;

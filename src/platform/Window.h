@@ -28,8 +28,11 @@ struct WorkArea {
     int width = 0;
     int height = 0;
 };
-// {0, 0, 0, 0} when unknown.
+// {0, 0, 0, 0} when unknown; the stand-in area instead while one is set.
 WorkArea DesktopWorkArea();
+// Sets the area DesktopWorkArea answers with (width 0: the desktop's own again). Tests run on
+// SDL's offscreen desktop, whose size is fixed; they choose the desktop the game fits into.
+void SetStandInWorkArea(const WorkArea& area);
 
 class Window {
 public:

@@ -1,5 +1,5 @@
-// The main window on a desktop smaller than the game's screen: the offscreen driver's desktop
-// is 1024 by 768, the game's screen 1280 by 720.
+// The main window on a desktop smaller than the game's screen: 1024 by 768 (the offscreen
+// driver's own), the game's screen 1280 by 720.
 #include "shell/LumoAppBase.h"
 
 #include "graphics/D3DInterface.h"
@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         plat::ClearWindowMessages();
+        plat::SetStandInWorkArea({0, 0, 1024, 768});
         app.mTitle = "fitted";
         app.mLogicalWidth = app.mGameWindowWidth = 1280;
         app.mLogicalHeight = app.mGameWindowHeight = 720;
