@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <vector>
@@ -28,6 +29,9 @@ std::map<std::string, uint32_t> gRegistered;
 std::atomic<int> gMouseX{0};
 std::atomic<int> gMouseY{0};
 std::atomic<bool> gMouseInside{false};
+// The window moved or changed size since SDL last saw the pointer move: SDL's idea of the
+// pointer's place in the window is that of before.
+bool gPointerStale = false;
 
 void Post(uint32_t window, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
@@ -56,8 +60,12 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
 {
     switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED: Post(e.windowID, WM_PAINT, 0, 0); break;
-    case SDL_WINDOWEVENT_MOVED: Post(e.windowID, WM_MOVE, 0, MakeLParam(e.data1, e.data2)); break;
+    case SDL_WINDOWEVENT_MOVED:
+        gPointerStale = true;
+        Post(e.windowID, WM_MOVE, 0, MakeLParam(e.data1, e.data2));
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        gPointerStale = true;
         Post(e.windowID, WM_SIZE, SIZE_RESTORED, MakeLParam(e.data1, e.data2));
         break;
     case SDL_WINDOWEVENT_MINIMIZED: Post(e.windowID, WM_SIZE, SIZE_MINIMIZED, 0); break;
@@ -123,6 +131,23 @@ void TranslateText(const SDL_TextInputEvent& e)
     for (unsigned char c : Utf8ToCp1251(e.text)) Post(e.windowID, WM_CHAR, c, 1);
 }
 
+// SDL gives a button the place where it last saw the pointer move. A window that moved or
+// went full screen under a resting pointer (a window manager placing it, a switch of screen
+// mode) leaves that place wrong; on X11 the server knows where the pointer is.
+void ButtonPoint(const SDL_MouseButtonEvent& e, int& x, int& y)
+{
+    x = e.x;
+    y = e.y;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    SDL_Window* window = SDL_GetWindowFromID(e.windowID);
+    if (!gPointerStale || !window || !driver || std::strcmp(driver, "x11") != 0) return;
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+}
+
 void TranslateButton(const SDL_MouseButtonEvent& e)
 {
     if (e.which == SDL_TOUCH_MOUSEID) return;
@@ -133,11 +158,13 @@ void TranslateButton(const SDL_MouseButtonEvent& e)
     case SDL_BUTTON_MIDDLE: base = WM_MBUTTONDOWN; break;
     default: return;
     }
-    NoteMouse(e.x, e.y);
+    int x, y;
+    ButtonPoint(e, x, y);
+    NoteMouse(x, y);
     uint32_t message;
     if (e.type == SDL_MOUSEBUTTONUP) message = base + 1;
     else message = (e.clicks >= 2 && e.clicks % 2 == 0) ? base + 2 : base;  // every second click is a double
-    Post(e.windowID, message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)), MakeLParam(e.x, e.y));
+    Post(e.windowID, message, MouseKeyState(SDL_GetMouseState(nullptr, nullptr)), MakeLParam(x, y));
 }
 
 void Translate(const SDL_Event& e)
@@ -149,6 +176,7 @@ void Translate(const SDL_Event& e)
     case SDL_TEXTINPUT: TranslateText(e.text); break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        gPointerStale = false;
         NoteMouse(e.motion.x, e.motion.y);
         Post(e.motion.windowID, WM_MOUSEMOVE, MouseKeyState(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
         break;

@@ -240,3 +240,32 @@ TEST(WindowMessageWords, SignedHalvesRoundTrip)
     EXPECT_EQ(LowWordSigned(l), -1);
     EXPECT_EQ(HighWordSigned(l), 32767);
 }
+
+// A window that moves under a resting pointer: SDL still stamps a click with the place it
+// last saw the pointer move, before the move. Only X11 tells where the pointer really is;
+// run with SDL_VIDEODRIVER=x11 on a display (a bare Xvfb will do).
+TEST_F(Translation, ClickAfterTheWindowMovedUnderARestingPointerIsWhereThePointerIs)
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") GTEST_SKIP() << "needs the X11 video driver";
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->Id());
+    SDL_SetWindowPosition(sdlWindow, 100, 100);
+    SDL_WarpMouseGlobal(150, 140);
+    SDL_Delay(200);
+    SDL_SetWindowPosition(sdlWindow, 80, 90);
+    SDL_Delay(200);
+    Drain();
+    ClearWindowMessages();
+    int windowX = 0, windowY = 0;
+    SDL_GetWindowPosition(sdlWindow, &windowX, &windowY);
+    ASSERT_EQ(windowX, 80);
+    ASSERT_EQ(windowY, 90);
+
+    PushWindowEvent(SDL_WINDOWEVENT_MOVED, 80, 90);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 50, 40);
+    const std::vector<WindowMessage> got = Messages();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, uint32_t(WM_LBUTTONDOWN));
+    EXPECT_EQ(LowWordSigned(got[1].lParam), 70);
+    EXPECT_EQ(HighWordSigned(got[1].lParam), 50);
+}
