@@ -3,7 +3,9 @@
 #include "shell/LumoAppBase.h"
 
 #include "graphics/D3DInterface.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "widgets/WidgetManager.h"
@@ -136,4 +138,45 @@ TEST_F(SmallDesktop, ADemoRecordsTheMouseOnTheLogicalScreen)
     ASSERT_TRUE(playback.NextDueCommand(app.mUpdateCount, command));
     EXPECT_EQ(command.x, 1000);
     EXPECT_EQ(command.y, 500);
+}
+
+TEST_F(SmallDesktop, FullScreenShowsTheWholeScreenLetterboxedWithTheMouseMapped)
+{
+    app.SwitchScreenMode(false);
+    ASSERT_TRUE(app.MainWindow()->IsFullScreen());
+    const plat::Size client = app.MainWindow()->ClientSize();
+    ASSERT_EQ(client.width, 1024);
+    ASSERT_EQ(client.height, 768);
+    DDInterface& display = *app.GetDisplay();
+    ASSERT_TRUE(display.Draws3D());
+    // The logical screen filled to its bottom-right corner, shown as 1024 by 576 in the middle.
+    Graphics g(display.GetScreenImage());
+    g.SetColor(Color(255, 0, 0));
+    g.FillRect(0, 0, 1280, 720);
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.GetErrorText();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(display.ReadPresented(pixels, width, height));
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const struct {
+        int x, y;
+        bool red;
+    } points[] = {{512, 50, false}, {2, 98, true}, {1021, 669, true}, {900, 600, true}, {512, 384, true}, {512, 720, false}};
+    for (const auto& p : points)
+        EXPECT_EQ((pixels[size_t(p.y) * 1024 + size_t(p.x)] & 0xFFFFFF) == 0xFF0000, p.red) << p.x << "," << p.y;
+
+    const struct {
+        int x, y, logicalX, logicalY;
+    } cases[] = {{0, 96, 0, 0}, {512, 384, 640, 360}, {1023, 671, 1278, 718}, {900, 600, 1125, 630}};
+    for (const auto& c : cases) {
+        int x = c.x, y = c.y;
+        EXPECT_TRUE(app.MapWindowToLogical(x, y));
+        app.GetWidgetManager()->MapMousePosition(x, y);
+        EXPECT_EQ(x, c.logicalX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.logicalY) << c.x << "," << c.y;
+    }
+    // A widget at the screen's far corner is within the manager's reach.
+    EXPECT_EQ(app.GetWidgetManager()->mWidth, 1280);
+    EXPECT_EQ(app.GetWidgetManager()->mHeight, 720);
 }
