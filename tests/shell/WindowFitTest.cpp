@@ -10,6 +10,7 @@
 #include "platform/WindowMessages.h"
 #include "widgets/WidgetManager.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -179,4 +180,31 @@ TEST_F(SmallDesktop, FullScreenShowsTheWholeScreenLetterboxedWithTheMouseMapped)
     // A widget at the screen's far corner is within the manager's reach.
     EXPECT_EQ(app.GetWidgetManager()->mWidth, 1280);
     EXPECT_EQ(app.GetWidgetManager()->mHeight, 720);
+}
+
+TEST_F(SmallDesktop, FullScreenCountsTheBarsAsInsideTheWindow)
+{
+    app.SwitchScreenMode(false);
+    ASSERT_TRUE(app.MainWindow()->IsFullScreen());
+    const uint32_t id = app.MainWindow()->Id();
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.windowID = id;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    SDL_PushEvent(&enter);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 512;
+    motion.motion.y = 740;  // the bar below the picture: below the game's 720 rows
+    SDL_PushEvent(&motion);
+    plat::WindowMessage drained;
+    while (plat::PeekWindowMessage(drained)) {
+    }
+    app.mInMainLoop = true;
+    app.mMouseInWindow = false;
+    app.WindowProc({id, plat::WM_TIMER, 100, 0});
+    app.HandleQueuedMessages(false);
+    app.mInMainLoop = false;
+    EXPECT_TRUE(app.mMouseInWindow);
 }
