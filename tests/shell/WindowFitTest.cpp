@@ -170,13 +170,17 @@ TEST_F(SmallDesktop, FullScreenShowsTheWholeScreenLetterboxedWithTheMouseMapped)
     const struct {
         int x, y, logicalX, logicalY;
     } cases[] = {{0, 96, 0, 0}, {512, 384, 640, 360}, {1023, 671, 1278, 718}, {900, 600, 1125, 630}};
-    for (const auto& c : cases) {
-        int x = c.x, y = c.y;
-        EXPECT_TRUE(app.MapWindowToLogical(x, y));
-        app.GetWidgetManager()->MapMousePosition(x, y);
-        EXPECT_EQ(x, c.logicalX) << c.x << "," << c.y;
-        EXPECT_EQ(y, c.logicalY) << c.x << "," << c.y;
+    for (bool software : {false, true}) {
+        display.Set3DEnabled(!software);
+        for (const auto& c : cases) {
+            int x = c.x, y = c.y;
+            EXPECT_TRUE(app.MapWindowToLogical(x, y));
+            app.GetWidgetManager()->MapMousePosition(x, y);
+            EXPECT_EQ(x, c.logicalX) << software << " " << c.x << "," << c.y;
+            EXPECT_EQ(y, c.logicalY) << software << " " << c.x << "," << c.y;
+        }
     }
+    display.Set3DEnabled(true);
     // A widget at the screen's far corner is within the manager's reach.
     EXPECT_EQ(app.GetWidgetManager()->mWidth, 1280);
     EXPECT_EQ(app.GetWidgetManager()->mHeight, 720);
