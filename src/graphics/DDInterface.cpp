@@ -159,8 +159,9 @@ int DDInterface::Init(plat::Window* window, bool windowed)
         DebugPrintf("Fullscreen (DDInterface) max_app_window_height[%d]\n", gMaxWindowHeight);
         gFittedWindowWidth = mDesktopWidth;
         gFittedWindowHeight = mDesktopHeight;
-        mApp->mWidth = mDesktopWidth;
-        mApp->mHeight = mDesktopHeight;
+        // The draw buffer keeps the application's screen, shown letterboxed across the desktop
+        // as in a window: a buffer of the desktop's size cuts the logical screen off where the
+        // desktop is smaller, and the software route draws the logical screen pixel for pixel.
     }
     mDrawWidth = mApp->mWidth;
     mDrawHeight = mApp->mHeight;

@@ -14,7 +14,7 @@ namespace Lumo {
 
 class DisplayHost : public MemoryImageHost {
 public:
-    int32_t mWidth = 1280;  // logical size; full screen replaces it by the desktop's
+    int32_t mWidth = 1280;  // logical size, the draw buffer's in both screen modes
     int32_t mHeight = 720;
     // The logical screen the game draws: what a window shows, and what the 3-D route scales
     // onto whatever draw surface full screen has.

@@ -295,8 +295,12 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
             if (now - mUrlOpenTick > 8000 && !mHasFocus) ClearUrlPendingAndQuit(mPendingUrl);
             else if (now - mUrlOpenTick > 12000 && mHasFocus) ClearUrlPending(mPendingUrl);
         }
+        // The point is the window's; the window may be larger than the game's screen (full
+        // screen on a large desktop) or smaller (a window fitted to a small one).
         const MousePoint mouse = LastMousePoint();
-        const bool inside = mouse.inside && mouse.x >= 0 && mouse.y >= 0 && mouse.x < mWidth && mouse.y < mHeight;
+        const Size client = mMainWindow ? mMainWindow->ClientSize() : Size{};
+        const bool inside =
+            mouse.inside && mouse.x >= 0 && mouse.y >= 0 && mouse.x < client.width && mouse.y < client.height;
         if (inside != mMouseInWindow) {
             if (mDemoRecording && !mShutdown) RecordMouseInWindow(inside);
             if (!inside) mWidgetManager->MouseLeftWindow();

@@ -53,11 +53,9 @@ void LumoAppBase::FitWindowSize(int gameWidth, int gameHeight, int availableWidt
 void LumoAppBase::CreateMainWindow()
 {
     const bool windowed = mDemoPlayback || mIsWindowed;
-    if (windowed) {
-        // Full screen shows the desktop's size; a window shows the logical screen again.
-        mWidth = mLogicalWidth;
-        mHeight = mLogicalHeight;
-    }
+    // The game draws its logical screen in both modes; the display shows it letterboxed.
+    mWidth = mLogicalWidth;
+    mHeight = mLogicalHeight;
     // A window never reaches past the desktop's work area: on a small desktop it is smaller
     // than the game's size, and the display shows the game letterboxed in it. Before the
     // window exists its frame is not known, so the client area alone is fitted first.

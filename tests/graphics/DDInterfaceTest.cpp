@@ -52,7 +52,7 @@ TEST(DDInterface, RefreshRateIsKeptBetween60And100Hz)
     }
 }
 
-TEST(DDInterface, FullScreenTakesTheDesktopSize)
+TEST(DDInterface, FullScreenCoversTheDesktopAndDrawsTheLogicalScreen)
 {
     testsupport::TestDisplayHost host;
     std::string error;
@@ -65,11 +65,14 @@ TEST(DDInterface, FullScreenTakesTheDesktopSize)
     const plat::Size desktop = plat::DesktopSize();
     EXPECT_TRUE(window->IsFullScreen());
     EXPECT_FALSE(display.IsWindowed());
-    EXPECT_EQ(host.mWidth, desktop.width);
-    EXPECT_EQ(host.mHeight, desktop.height);
+    EXPECT_EQ(window->ClientSize().width, desktop.width);
+    EXPECT_EQ(window->ClientSize().height, desktop.height);
+    EXPECT_EQ(host.mWidth, 1280);
+    EXPECT_EQ(host.mHeight, 720);
     EXPECT_EQ(gFittedWindowWidth, desktop.width);
-    EXPECT_EQ(display.GetScreenImage()->GetWidth(), desktop.width);
-    display.GetScreenImage()->FillRect(Rect(0, 0, desktop.width, desktop.height), Color(0, 0, 255), 0);
+    EXPECT_EQ(display.GetDrawWidth(), 1280);
+    EXPECT_EQ(display.GetScreenImage()->GetWidth(), 1280);
+    display.GetScreenImage()->FillRect(Rect(0, 0, 1280, 720), Color(0, 0, 255), 0);
     EXPECT_TRUE(display.Redraw(nullptr)) << display.GetErrorText();
     // Back to a window: the second set-up counts too.
     host.mWidth = 64;

@@ -3,11 +3,14 @@
 #include "shell/LumoAppBase.h"
 
 #include "graphics/D3DInterface.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "widgets/WidgetManager.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 using namespace Lumo;
@@ -137,4 +140,76 @@ TEST_F(SmallDesktop, ADemoRecordsTheMouseOnTheLogicalScreen)
     ASSERT_TRUE(playback.NextDueCommand(app.mUpdateCount, command));
     EXPECT_EQ(command.x, 1000);
     EXPECT_EQ(command.y, 500);
+}
+
+TEST_F(SmallDesktop, FullScreenShowsTheWholeScreenLetterboxedWithTheMouseMapped)
+{
+    app.SwitchScreenMode(false);
+    ASSERT_TRUE(app.MainWindow()->IsFullScreen());
+    const plat::Size client = app.MainWindow()->ClientSize();
+    ASSERT_EQ(client.width, 1024);
+    ASSERT_EQ(client.height, 768);
+    DDInterface& display = *app.GetDisplay();
+    ASSERT_TRUE(display.Draws3D());
+    // The logical screen filled to its bottom-right corner, shown as 1024 by 576 in the middle.
+    Graphics g(display.GetScreenImage());
+    g.SetColor(Color(255, 0, 0));
+    g.FillRect(0, 0, 1280, 720);
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.GetErrorText();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(display.ReadPresented(pixels, width, height));
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const struct {
+        int x, y;
+        bool red;
+    } points[] = {{512, 50, false}, {2, 98, true}, {1021, 669, true}, {900, 600, true}, {512, 384, true}, {512, 720, false}};
+    for (const auto& p : points)
+        EXPECT_EQ((pixels[size_t(p.y) * 1024 + size_t(p.x)] & 0xFFFFFF) == 0xFF0000, p.red) << p.x << "," << p.y;
+
+    const struct {
+        int x, y, logicalX, logicalY;
+    } cases[] = {{0, 96, 0, 0}, {512, 384, 640, 360}, {1023, 671, 1278, 718}, {900, 600, 1125, 630}};
+    for (bool software : {false, true}) {
+        display.Set3DEnabled(!software);
+        for (const auto& c : cases) {
+            int x = c.x, y = c.y;
+            EXPECT_TRUE(app.MapWindowToLogical(x, y));
+            app.GetWidgetManager()->MapMousePosition(x, y);
+            EXPECT_EQ(x, c.logicalX) << software << " " << c.x << "," << c.y;
+            EXPECT_EQ(y, c.logicalY) << software << " " << c.x << "," << c.y;
+        }
+    }
+    display.Set3DEnabled(true);
+    // A widget at the screen's far corner is within the manager's reach.
+    EXPECT_EQ(app.GetWidgetManager()->mWidth, 1280);
+    EXPECT_EQ(app.GetWidgetManager()->mHeight, 720);
+}
+
+TEST_F(SmallDesktop, FullScreenCountsTheBarsAsInsideTheWindow)
+{
+    app.SwitchScreenMode(false);
+    ASSERT_TRUE(app.MainWindow()->IsFullScreen());
+    const uint32_t id = app.MainWindow()->Id();
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.windowID = id;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    SDL_PushEvent(&enter);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = id;
+    motion.motion.x = 512;
+    motion.motion.y = 740;  // the bar below the picture: below the game's 720 rows
+    SDL_PushEvent(&motion);
+    plat::WindowMessage drained;
+    while (plat::PeekWindowMessage(drained)) {
+    }
+    app.mInMainLoop = true;
+    app.mMouseInWindow = false;
+    app.WindowProc({id, plat::WM_TIMER, 100, 0});
+    app.HandleQueuedMessages(false);
+    app.mInMainLoop = false;
+    EXPECT_TRUE(app.mMouseInWindow);
 }
