@@ -24,7 +24,11 @@ bool DisplayFound()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool found = (asked && *asked) || !SdlVideoIsHeadless();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Found, video stays started for the rest of the program: every later start and stop
+    // (desktop queries, windows) only counts, and the driver found is the one the windows
+    // get. Stopped in between, a start that the display refused for a moment fell back to
+    // the offscreen driver, and the game ran unseen.
+    if (!found) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return found;
 }
 

@@ -12,7 +12,8 @@ bool SdlVideoIsHeadless();
 
 // True when windows can be shown: SDL starts a video driver that shows them, or the one
 // named in SDL_VIDEODRIVER (headless runs ask for theirs there). SDL's own fallback to a
-// headless driver means there is no display.
+// headless driver means there is no display. When found, video stays started until the
+// program ends.
 bool DisplayFound();
 
 }  // namespace plat
