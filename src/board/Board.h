@@ -95,7 +95,8 @@ public:
 
     // Aim lines and sector boundaries from the torpedo paths just read.
     void BuildTorpedoSectors();
-    // A uniform integer from lo to hi inclusive, from one draw of the 15-bit generator.
+    // A uniform integer from lo to hi inclusive, from one draw of the 15-bit generator. Static:
+    // it reads nothing of a board, and sea objects draw with it where no board is at hand.
     static int RandomInRange(int lo, int hi);
     void BuildSeaObjectTable(SeaObjectSpawnRow rows[10]);
 

@@ -20,6 +20,10 @@ inline constexpr int kMissionRows = 121;
 inline constexpr int kBonusKinds = 13;
 inline constexpr int kCareerDefaultFlags = 8;  // in bonus kind 0: every flag by career position
 
+// Texts are held as ids of the text table, not as pointers into it: the text table is built
+// on its first lookup, after this table's static initializer, so a row could not point into
+// it yet. The label and its text id are two fields for the same reason. A trailing integer
+// that is 0 in every row and read by nothing is left out.
 struct MissionRow {
     const char* mCode;  // the environment file under "environments/"
     // Ordinary missions: "?????? c-m", whose first six characters the HUD overwrites; rank

@@ -123,6 +123,9 @@ void GameApp::Unpause(int mode)
     }
 }
 
+// The game keeps no focus flag of its own: the framework's (set from the same activation
+// message before GotFocus and LostFocus run, and from a demo in playback) is the one every
+// reader uses, so two copies can never disagree.
 void GameApp::GotFocus()
 {
     plat::DebugOutput("\n#Got Focus\n");

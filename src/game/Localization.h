@@ -15,8 +15,10 @@ struct LocalizedTextRow {
     std::string mText[kLanguageColumnCount];
 };
 
-// 207 rows of texts followed by 5 spare rows (id 0, all texts empty) that no lookup
-// reaches, because the row of id 0 comes first.
+// 208 rows of texts followed by 4 spare rows (id 0, all texts empty) that no lookup
+// reaches, because the row of id 0 comes first. Id 179 (the warning that the player list
+// is full) has a row of its own: the player chooser shows it, and without one the warning
+// would read "Localization Error T"; it takes one of the spare rows, so the size stays 212.
 constexpr int kLocalizedTextRowCount = 212;
 using LocalizedTextTable = std::array<LocalizedTextRow, kLocalizedTextRowCount>;
 

@@ -41,6 +41,9 @@ public:
     // The options dialog has closed.
     void OptionsClosed();
 
+    // The menu keeps no pointer to the options dialog, the credits or the career map it opens:
+    // the application's dialog map owns and deletes them, and a kept pointer would dangle once
+    // one closed. Nothing reads them through the menu.
     GameApp* mApp;
     MenuBox* mMenuBox;
     bool mNewCareerRequested = false;

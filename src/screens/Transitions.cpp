@@ -48,6 +48,10 @@ void Transitions::Start(int kind)
     if (kind == kSpin || kind == kFade || kind == kMaskCut || kind == kMaskWear) CaptureScreen();
 }
 
+// Both masked kinds keep the mask as given. The cut kind takes the picture's pixels under the
+// mask's opaque area straight to transparent, rather than drawing an opaque magenta copy of
+// the mask into the picture as a colour key: the captured picture is drawn with its alpha on
+// every route, where a key colour drawn into it would show as magenta.
 void Transitions::SetMask(Image* mask, Image* overlay)
 {
     mMask = mask;
