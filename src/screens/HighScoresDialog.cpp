@@ -27,15 +27,19 @@ const Color kPlayerColour(255, 0, 0);
 int TextWidth(Font* font, const std::string& text) { return font ? font->TextWidth(text) : 0; }
 
 // A player's row: the rank's full name, or its short one where the full one makes it too wide.
+// A rank the table does not know (the file is read as it is) leaves the name alone.
 std::string PlayerEntry(const TopTenRow& row)
 {
+    if (row.rankIndex < 0 || row.rankIndex > kTopRank) return row.name;
     const std::string full = FormatString("%s %s", gRankNames[row.rankIndex], row.name);
     if (TextWidth(FONT_HIGH_SCORES, full) <= kMaxEntryWidth) return full;
     return FormatString("%s %s", gRankNamesShort[row.rankIndex], row.name);
 }
 
+// A captain index past the defaults (the file is read as it is) shows no name, only the score.
 std::string DefaultEntry(const TopTenRow& row)
 {
+    if (row.defaultIndex < 0 || row.defaultIndex >= kTopTenCount) return "";
     const std::string& name = gTopTenDefaults[row.defaultIndex].name;
     if (TextWidth(FONT_HIGH_SCORES, name) > kMaxEntryWidth) DebugPrintf("FAMOUS CAPTAIN's NAME IS TOO LONG\n");
     return name;

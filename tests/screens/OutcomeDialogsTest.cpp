@@ -358,6 +358,28 @@ TEST_F(OutcomeDialogs, TheTopTenMarksThePlayersNameAndShortensRankNamesThatDontF
     EXPECT_EQ(LineAt(scoresLog, 9 * 43 + 120), "10.Captain9500000");
 }
 
+// The file is read as it is, so a row may name a rank or a captain that does not exist: the
+// row shows its name or nothing, with its score, and the other rows are drawn as usual.
+TEST_F(OutcomeDialogs, TopTenRowsWithUnknownRanksOrCaptainsShowTheirScores)
+{
+    TopTenRow* rows = gHighScoreBlock.topTen;
+    rows[1] = {kPlayerTopTenRow, 3100000, kTopRank + 1, "Odd"};
+    rows[2] = {kPlayerTopTenRow, 2600000, -1, "Neg"};
+    rows[4].defaultIndex = kTopTenCount;
+    rows[6].defaultIndex = -2;
+    rows[7].defaultIndex = INT32_MIN;
+    HighScoresDialog dialog(nullptr, nullptr);
+    DrawDialog(dialog);
+
+    EXPECT_EQ(LineAt(scoresLog, 1 * 43 + 120), "2.Odd3100000");
+    EXPECT_EQ(LineAt(scoresLog, 2 * 43 + 120), "3.Neg2600000");
+    EXPECT_EQ(LineAt(scoresLog, 3 * 43 + 120), "4.Captain32000000");
+    EXPECT_EQ(LineAt(scoresLog, 4 * 43 + 120), "5.1750000");
+    EXPECT_EQ(LineAt(scoresLog, 6 * 43 + 120), "7.1250000");
+    EXPECT_EQ(LineAt(scoresLog, 7 * 43 + 120), "8.1000000");
+    EXPECT_EQ(LineAt(scoresLog, 8 * 43 + 120), "9.Captain8800000");
+}
+
 TEST_F(OutcomeDialogs, CauseLinesAreCentredAndATitlePushesThemDown)
 {
     const struct {
