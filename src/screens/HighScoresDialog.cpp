@@ -14,6 +14,7 @@
 #include "screens/Menu.h"
 #include "widgets/DialogButton.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Lumo {
@@ -78,16 +79,17 @@ void HighScoresDialog::OnButtonReleased(int id)
 
 void HighScoresDialog::Update()
 {
-    // The question is answered once: Yes gives the top ten back to the default captains
-    // and saves, the level and rank records staying as they are; No changes nothing. The
-    // answer stays until another question, so the pending flag goes with the first look.
+    // Yes deletes the file and resets every table; the file comes back with the next save.
+    // The answer stays until another question, so the pending flag goes with the first look:
+    // the reset happens once instead of on every update while the answer is still Yes, so a
+    // save made while the dialog stays open is not deleted again.
     if (!mResetPending) return;
     const int answer = gGameApp->mDialogAnswer;
     if (answer != 0 && answer != 1) return;
     mResetPending = false;
     if (answer != 1) return;
-    ResetTopTen();
-    SaveHighScores();
+    std::remove((GetUserDataDir() + gHighScoresFileName).c_str());
+    ResetTables();
 }
 
 void HighScoresDialog::Draw(Graphics* g)
