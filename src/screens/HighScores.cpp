@@ -80,19 +80,6 @@ void Decode(const uint8_t* bytes, HighScoreBlock& block)
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-// Level rows of the last tens default to one rank above the top (see ResetTables).
-bool IndicesInRange(const HighScoreBlock& block)
-{
-    for (const LevelRecordRow& row : block.levels)
-        if (!InRange(row.scoreRank, 0, kTopRank + 1) || !InRange(row.timeRank, 0, kTopRank + 1)) return false;
-    for (const RankRecordRow& row : block.ranks)
-        if (!InRange(row.rowIndex, 0, kRankRecordCount - 1)) return false;
-    for (const TopTenRow& row : block.topTen)
-        if (!InRange(row.defaultIndex, kPlayerTopTenRow, kTopTenCount - 1) || !InRange(row.rankIndex, 0, kTopRank))
-            return false;
-    return true;
-}
-
 // At most 11 bytes of the name and a terminator; the bytes after it stay as they were.
 void CopyName(char (&target)[kHighScoreNameSize], const char* name)
 {
@@ -117,26 +104,22 @@ bool LoadHighScores()
 {
     const int fd = open(FilePath().c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    // One byte more than the block, so a longer file shows.
-    uint8_t buffer[kHighScoreFileSize + 1];
+    // A longer file is read from its first 5280 bytes; the rest is ignored. No field is
+    // checked here: the ones used as indices are guarded where they are used, so one odd
+    // row never costs the other records.
+    FileBytes buffer;
     size_t total = 0;
-    while (total < sizeof buffer) {
-        const ssize_t got = read(fd, buffer + total, sizeof buffer - total);
+    while (total < buffer.size()) {
+        const ssize_t got = read(fd, buffer.data() + total, buffer.size() - total);
         if (got <= 0) break;
         total += size_t(got);
     }
     close(fd);
-    if (total != size_t(kHighScoreFileSize)) {
+    if (total != buffer.size()) {
         DebugPrintf("high scores: %s holds %zu bytes, expected %d\n", gHighScoresFileName, total, kHighScoreFileSize);
         return false;
     }
-    HighScoreBlock loaded;
-    Decode(buffer, loaded);
-    if (!IndicesInRange(loaded)) {
-        DebugPrintf("high scores: %s holds an index out of range\n", gHighScoresFileName);
-        return false;
-    }
-    gHighScoreBlock = loaded;
+    Decode(buffer.data(), gHighScoreBlock);
     return true;
 }
 
@@ -144,6 +127,9 @@ bool SaveHighScores()
 {
     const std::string path = FilePath();
     const FileBytes bytes = Encode(gHighScoreBlock);
+    // The new file replaces the old one whole rather than overwriting its first 5280 bytes
+    // in place, so a cut-off save never damages the records; the tail of a longer old file
+    // is therefore not kept.
     switch (ReplaceFileContents(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()})) {
     case FileReplace::kDone: return true;
     case FileReplace::kNotCreated: DebugPrintf("high scores: can't create %s.tmp\n", path.c_str()); break;

@@ -47,8 +47,8 @@ struct HighScoreBlock {
 extern HighScoreBlock gHighScoreBlock;
 extern const char* const gHighScoresFileName;
 
-// Replaces the block with the file's; false, changing nothing, when the file is missing,
-// unreadable, not exactly the block's size or holds an index out of range.
+// Replaces the block with the file's first 5280 bytes; false, changing nothing, when the file
+// is missing, unreadable or shorter. Rank and captain indices are taken as they are.
 bool LoadHighScores();
 // Writes the block to a temporary file and renames it over the file, so a failed save
 // leaves the previous file whole; false on any failure.

@@ -14,6 +14,7 @@
 #include "screens/Menu.h"
 #include "widgets/DialogButton.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace Lumo {
@@ -27,15 +28,19 @@ const Color kPlayerColour(255, 0, 0);
 int TextWidth(Font* font, const std::string& text) { return font ? font->TextWidth(text) : 0; }
 
 // A player's row: the rank's full name, or its short one where the full one makes it too wide.
+// A rank the table does not know (the file is read as it is) leaves the name alone.
 std::string PlayerEntry(const TopTenRow& row)
 {
+    if (row.rankIndex < 0 || row.rankIndex > kTopRank) return row.name;
     const std::string full = FormatString("%s %s", gRankNames[row.rankIndex], row.name);
     if (TextWidth(FONT_HIGH_SCORES, full) <= kMaxEntryWidth) return full;
     return FormatString("%s %s", gRankNamesShort[row.rankIndex], row.name);
 }
 
+// A captain index past the defaults (the file is read as it is) shows no name, only the score.
 std::string DefaultEntry(const TopTenRow& row)
 {
+    if (row.defaultIndex < 0 || row.defaultIndex >= kTopTenCount) return "";
     const std::string& name = gTopTenDefaults[row.defaultIndex].name;
     if (TextWidth(FONT_HIGH_SCORES, name) > kMaxEntryWidth) DebugPrintf("FAMOUS CAPTAIN's NAME IS TOO LONG\n");
     return name;
@@ -74,16 +79,17 @@ void HighScoresDialog::OnButtonReleased(int id)
 
 void HighScoresDialog::Update()
 {
-    // The question is answered once: Yes gives the top ten back to the default captains
-    // and saves, the level and rank records staying as they are; No changes nothing. The
-    // answer stays until another question, so the pending flag goes with the first look.
+    // Yes deletes the file and resets every table; the file comes back with the next save.
+    // The answer stays until another question, so the pending flag goes with the first look:
+    // the reset happens once instead of on every update while the answer is still Yes, so a
+    // save made while the dialog stays open is not deleted again.
     if (!mResetPending) return;
     const int answer = gGameApp->mDialogAnswer;
     if (answer != 0 && answer != 1) return;
     mResetPending = false;
     if (answer != 1) return;
-    ResetTopTen();
-    SaveHighScores();
+    std::remove((GetUserDataDir() + gHighScoresFileName).c_str());
+    ResetTables();
 }
 
 void HighScoresDialog::Draw(Graphics* g)

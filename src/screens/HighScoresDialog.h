@@ -1,6 +1,6 @@
 // The quick game's top ten, shown when a quick game ends; OK leaves the board for the menu.
 // Its Reset button is never placed, so it can't be seen or pressed; a reset confirmed by the
-// player gives the top ten back to the default captains, once, and keeps the other records.
+// player deletes the file and resets every table, once.
 #pragma once
 #include "screens/OutcomeDialog.h"
 

@@ -1,5 +1,6 @@
-// The high-score block and its file: the byte layout, loading and saving (refused and damaged
-// files, failed writes), the reset and the rules of the level, rank and top-ten records.
+// The high-score block and its file: the byte layout, loading and saving (short files refused,
+// longer files and odd indices kept, failed writes), the reset and the rules of the level, rank
+// and top-ten records.
 #include "screens/HighScores.h"
 
 #include "game/GameStaticData.h"
@@ -131,7 +132,23 @@ TEST_F(HighScoresTest, SaveWritesTheBlockInTheFileLayoutAndLoadReadsItBack)
     EXPECT_TRUE(SameBlock(gHighScoreBlock, saved));
 }
 
-TEST_F(HighScoresTest, AFileThatIsMissingOfTheWrongSizeOrOutOfRangeIsRefusedAndTheBlockKept)
+TEST_F(HighScoresTest, AFileThatIsMissingOrShortIsRefusedAndTheBlockKept)
+{
+    ResetTables();
+    const HighScoreBlock before = gHighScoreBlock;
+    EXPECT_FALSE(LoadHighScores()) << "missing";
+    for (size_t size : {size_t(0), size_t(4), size_t(kHighScoreFileSize - 1)}) {
+        FileImage image = SampleImage();
+        image.bytes.resize(size);
+        Write(gHighScoresFileName, image.bytes);
+        EXPECT_FALSE(LoadHighScores()) << size;
+        EXPECT_TRUE(SameBlock(gHighScoreBlock, before)) << size;
+    }
+}
+
+// A longer file, or one with a rank or captain index nothing expects, still holds the
+// player's records: they load, and the next save keeps them.
+TEST_F(HighScoresTest, LongerAndOddFilesKeepTheirRecordsThroughALoadAndASave)
 {
     struct Case {
         const char* what;
@@ -141,27 +158,40 @@ TEST_F(HighScoresTest, AFileThatIsMissingOfTheWrongSizeOrOutOfRangeIsRefusedAndT
     };
     const size_t none = std::string::npos;
     const Case cases[] = {
-        {"empty", none, 0, 0},
-        {"one byte short", none, 0, kHighScoreFileSize - 1},
         {"one byte long", none, 0, kHighScoreFileSize + 1},
         {"20 bytes long", none, 0, kHighScoreFileSize + 20},
+        {"twice as long", none, 0, 2 * kHighScoreFileSize},
         {"score rank above one past the top", FileImage::Level(5) + 4, 13, kHighScoreFileSize},
         {"negative time rank", FileImage::Level(5) + 24, -1, kHighScoreFileSize},
         {"rank row index past the table", FileImage::Rank(3) + 4, 12, kHighScoreFileSize},
+        {"negative rank row index", FileImage::Rank(3) + 4, INT32_MIN, kHighScoreFileSize},
         {"default index below a player row", FileImage::TopTen(2), -2, kHighScoreFileSize},
         {"default index past the captains", FileImage::TopTen(2), 10, kHighScoreFileSize},
-        {"top-ten rank past the top", FileImage::TopTen(2) + 8, 12, kHighScoreFileSize},
+        {"top-ten rank past the top", FileImage::TopTen(2) + 8, 12, kHighScoreFileSize + 7},
+        {"negative top-ten rank", FileImage::TopTen(2) + 8, -1, kHighScoreFileSize},
     };
-    ResetTables();
-    const HighScoreBlock before = gHighScoreBlock;
-    EXPECT_FALSE(LoadHighScores()) << "missing";
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         FileImage image = SampleImage();
         if (c.field != none) image.Int(c.field, c.value);
+        const std::string block = image.bytes;
         image.bytes.resize(c.size, 'x');
         Write(gHighScoresFileName, image.bytes);
-        EXPECT_FALSE(LoadHighScores()) << c.what;
-        EXPECT_TRUE(SameBlock(gHighScoreBlock, before)) << c.what;
+        ResetTables();
+
+        ASSERT_TRUE(LoadHighScores());
+        ExpectSampleBlock(gHighScoreBlock);
+        if (c.field != none) {
+            int32_t loaded = 0;
+            std::memcpy(&loaded, reinterpret_cast<const char*>(&gHighScoreBlock) + c.field, sizeof loaded);
+            EXPECT_EQ(loaded, c.value);
+        }
+        ASSERT_TRUE(SaveHighScores());
+        EXPECT_EQ(Read(gHighScoresFileName), block) << "the block is saved whole; a longer file's tail goes";
+        const HighScoreBlock loaded = gHighScoreBlock;
+        ResetTables();
+        ASSERT_TRUE(LoadHighScores());
+        EXPECT_TRUE(SameBlock(gHighScoreBlock, loaded));
     }
 }
 

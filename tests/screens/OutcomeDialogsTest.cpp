@@ -358,6 +358,28 @@ TEST_F(OutcomeDialogs, TheTopTenMarksThePlayersNameAndShortensRankNamesThatDontF
     EXPECT_EQ(LineAt(scoresLog, 9 * 43 + 120), "10.Captain9500000");
 }
 
+// The file is read as it is, so a row may name a rank or a captain that does not exist: the
+// row shows its name or nothing, with its score, and the other rows are drawn as usual.
+TEST_F(OutcomeDialogs, TopTenRowsWithUnknownRanksOrCaptainsShowTheirScores)
+{
+    TopTenRow* rows = gHighScoreBlock.topTen;
+    rows[1] = {kPlayerTopTenRow, 3100000, kTopRank + 1, "Odd"};
+    rows[2] = {kPlayerTopTenRow, 2600000, -1, "Neg"};
+    rows[4].defaultIndex = kTopTenCount;
+    rows[6].defaultIndex = -2;
+    rows[7].defaultIndex = INT32_MIN;
+    HighScoresDialog dialog(nullptr, nullptr);
+    DrawDialog(dialog);
+
+    EXPECT_EQ(LineAt(scoresLog, 1 * 43 + 120), "2.Odd3100000");
+    EXPECT_EQ(LineAt(scoresLog, 2 * 43 + 120), "3.Neg2600000");
+    EXPECT_EQ(LineAt(scoresLog, 3 * 43 + 120), "4.Captain32000000");
+    EXPECT_EQ(LineAt(scoresLog, 4 * 43 + 120), "5.1750000");
+    EXPECT_EQ(LineAt(scoresLog, 6 * 43 + 120), "7.1250000");
+    EXPECT_EQ(LineAt(scoresLog, 7 * 43 + 120), "8.1000000");
+    EXPECT_EQ(LineAt(scoresLog, 8 * 43 + 120), "9.Captain8800000");
+}
+
 TEST_F(OutcomeDialogs, CauseLinesAreCentredAndATitlePushesThemDown)
 {
     const struct {
@@ -509,7 +531,7 @@ TEST_F(OutcomeDialogRun, ContinueStartsTheNextMissionExceptAfterTheLastAndMenuQu
     }
 }
 
-TEST_F(OutcomeDialogRun, AConfirmedResetClearsTheTopTenOnceKeepsTheOtherRecordsAndOkQuits)
+TEST_F(OutcomeDialogRun, AConfirmedResetDeletesTheFileResetsEveryTableOnceAndOkQuits)
 {
     headless::HeadlessGame app;
     Board* board = PlayingBoard(app, true);
@@ -520,6 +542,7 @@ TEST_F(OutcomeDialogRun, AConfirmedResetClearsTheTopTenOnceKeepsTheOtherRecordsA
     const TopTenRow zed = {kPlayerTopTenRow, 9000000, 3, "Zed"};
     gHighScoreBlock.topTen[0] = zed;
     gHighScoreBlock.levels[3].bestScore = 77;
+    gHighScoreBlock.levels[3].bestTimeSec = 40;
     gHighScoreBlock.ranks[2].bestScore = 55;
     ASSERT_TRUE(SaveHighScores());
     const std::string file = GetUserDataDir() + gHighScoresFileName;
@@ -538,23 +561,20 @@ TEST_F(OutcomeDialogRun, AConfirmedResetClearsTheTopTenOnceKeepsTheOtherRecordsA
         Step(app, 3);
         EXPECT_EQ(app.FindDialog(HighScoresDialog::kResetQuestion), nullptr);
         EXPECT_FALSE(dialog->mResetPending);
+        EXPECT_EQ(fs::exists(file), !yes);
         EXPECT_EQ(gHighScoreBlock.topTen[0].defaultIndex, yes ? 0 : kPlayerTopTenRow);
         EXPECT_EQ(gHighScoreBlock.topTen[0].score, yes ? gTopTenDefaults[0].score : 9000000);
-        EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, 77);
-        EXPECT_EQ(gHighScoreBlock.ranks[2].bestScore, 55);
+        EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, yes ? 0 : 77);
+        EXPECT_EQ(gHighScoreBlock.levels[3].bestTimeSec, yes ? kNoBestTime : 40);
+        EXPECT_EQ(gHighScoreBlock.ranks[2].bestScore, yes ? 0 : 55);
     }
-    // The file holds the reset top ten and the records kept.
-    ASSERT_TRUE(fs::exists(file));
-    ResetTables();
-    ASSERT_TRUE(LoadHighScores());
-    EXPECT_EQ(gHighScoreBlock.topTen[0].defaultIndex, 0);
-    EXPECT_EQ(gHighScoreBlock.levels[3].bestScore, 77);
-    EXPECT_EQ(gHighScoreBlock.ranks[2].bestScore, 55);
-    // Once: with the answer still Yes, a later score stays in the table.
+    // Once: with the answer still Yes, a later save and score stay.
     ASSERT_EQ(app.mDialogAnswer, 1);
     gHighScoreBlock.topTen[0] = zed;
+    ASSERT_TRUE(SaveHighScores());
     Step(app, 3);
     EXPECT_EQ(gHighScoreBlock.topTen[0].score, 9000000);
+    EXPECT_TRUE(fs::exists(file));
 
     ClickGivingTimeBack(app, board, dialog->mButtons[HighScoresDialog::kOkButton - 1]);
     EXPECT_FALSE(board->mMissionWon);
