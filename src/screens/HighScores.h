@@ -44,6 +44,11 @@ struct HighScoreBlock {
     TopTenRow topTen[kTopTenCount];  // best first
 };
 
+// The operations on the block are free functions of this file rather than static members of
+// the high-scores dialog: they hold no dialog state, and the start-up, the board and the rank
+// dialog call them without the dialog's header. The player whose records they update is an
+// argument rather than read from the application, so the board and tests pass the profile in
+// play.
 extern HighScoreBlock gHighScoreBlock;
 extern const char* const gHighScoresFileName;
 
