@@ -423,7 +423,9 @@ void Board::MoveTorpedoes()
             continue;
         }
         if (mMissionType == kMissionTypeCostlyMisses) {
-            mApp->PlaySoundPanned(TORPEDO_LOST_SND, 400.0f, 0.8f, false);
+            // From the middle of the screen, wherever the torpedo ran out: 400 was the middle
+            // of the old 800-pixel screen and would now sound from the left.
+            mApp->PlaySoundPanned(TORPEDO_LOST_SND, float(gGameWidth) / 2.0f, 0.8f, false);
             mLostTorpedoPoints = -5000;
             const std::string text = FormatString("%5d", mLostTorpedoPoints);
             const int width = FONT_FLOATING_SCORE ? FONT_FLOATING_SCORE->TextWidth(text) : 0;

@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 using namespace Lumo;
 using headless::BoardRun;
@@ -329,6 +332,51 @@ TEST_F(BoardRun, ATorpedoAtHeight130IsLostAndCostsPointsOnlyInMissionType5)
         EXPECT_EQ(board->mLostTorpedoCount, c.lost ? 1 : 0);
         EXPECT_EQ(board->mScore, c.score);
     }
+}
+
+namespace {
+
+// The headless game, with a record of the pan each sound reaches the sound manager with.
+class PanLogGame : public headless::HeadlessGame {
+public:
+    void PlaySoundByIdPanned(int id, int pan) override
+    {
+        plays.push_back({id, pan, true});
+        HeadlessGame::PlaySoundByIdPanned(id, pan);
+    }
+    void PlaySoundById(int id) override
+    {
+        plays.push_back({id, 0, false});
+        HeadlessGame::PlaySoundById(id);
+    }
+    struct Play {
+        int id, pan;
+        bool panned;
+    };
+    std::vector<Play> plays;
+};
+
+}  // namespace
+
+TEST_F(BoardRun, ATorpedoLostInACostlyMissMissionSoundsFromTheMiddleOfTheScreen)
+{
+    PanLogGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    board->mMissionType = 5;
+    auto torpedo = std::make_unique<Torpedo>();
+    torpedo->start = {1000, 600};
+    torpedo->end = {1200, 120};
+    torpedo->pos = {1200, 120};  // lost far right; the sound still comes from the middle
+    board->mTorpedoes.push_back(std::move(torpedo));
+    app.plays.clear();
+    Step(app);
+    ASSERT_TRUE(board->mTorpedoes.empty());
+    const auto lost = std::find_if(app.plays.begin(), app.plays.end(),
+                                   [](const PanLogGame::Play& p) { return p.id == TORPEDO_LOST_SND; });
+    ASSERT_NE(lost, app.plays.end());
+    EXPECT_EQ(lost->pan, 0);
+    EXPECT_FALSE(lost->panned);
 }
 
 TEST_F(BoardRun, TorpedoesRunAlongTheirPathFasterNearTheViewer)
