@@ -250,6 +250,7 @@ public:
     int mLauncherTint = 255;
     int mLauncherOffset = 0;
     double mCursorAngle = 0.0;
+    bool mShowLayerLabels = false;  // a developer's aid: each ship's type, layer and waterline
 
     // Aim, firing and reload.
     int mLauncherSector = 25;
