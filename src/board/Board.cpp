@@ -450,9 +450,10 @@ void Board::MoveShips(float fraction)
             ++it;
             continue;
         }
-        // A sinking ship stands still; UpdateShips takes it down.
+        // A sinking ship stands still; UpdateShips takes it down, or this step does.
         if (ship->state != kShipSailing) {
-            ++it;
+            if (SinkInSmoothStep(*ship)) it = RemoveShip(it);
+            else ++it;
             continue;
         }
         if (ship->frameCount > 0 && mPlayCounter % 3 == 0) ship->animFrame = (ship->animFrame + 1) % ship->frameCount;
@@ -476,7 +477,7 @@ void Board::MoveShips(float fraction)
         if (mMissionType == kMissionTypeBigTarget && ship->layer == kBigTargetLayer) mTargetShipPresent = false;
         if (!ship->hospital && mMissionType != kMissionTypeNoEscape) {
             ++mShipsEscaped;
-        } else if (!left && mBonusPoints >= Row().mGoalValue / mBonusPointsDivisor) {
+        } else if (!left && BonusDropEarned()) {
             // A ship that leaves to the right without counting as escaped may leave a bonus
             // behind, where its middle crossed the edge.
             mBonusPoints = 0;

@@ -123,8 +123,14 @@ public:
     void UpdateShipLimit();
     // A ship of the given type, as CreateShip makes one from row `row` of the ship table.
     void CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints);
-    // One step of a sinking ship; true once it has gone under.
-    bool StepSinking(Ship& ship);
+    // One step of a sinking ship, a frame further down (and `fade` fainter) when the frame is
+    // due; true once it has gone under.
+    bool StepSinking(Ship& ship, bool frameDue, int fade);
+    // The smooth step's sinking of a ship UpdateShips leaves alone; true once it has gone under.
+    bool SinkInSmoothStep(Ship& ship);
+    void DropBonusWhereSunk(const Ship& ship);
+    // Enough points gathered for a ship that leaves unescaped to leave a bonus behind.
+    bool BonusDropEarned() const;
     // Takes a ship off the board: its layer and the hospital flag are freed with it.
     std::list<std::unique_ptr<Ship>>::iterator RemoveShip(std::list<std::unique_ptr<Ship>>::iterator it);
     // The generator's choices: a ship row for a free layer, then the layer (1-based).
