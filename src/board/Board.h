@@ -167,6 +167,9 @@ public:
     int mFlashLevel = -1;      // the blast's white flash; -1 none
     int mFlashStep = 0;
     // Two explosion sounds take turns on sailing ships, one turn for torpedoes, one for blasts.
+    // These turns and the smoke side live on the board, not in globals, so that every mission
+    // starts from the same turn: a run then depends only on its own shots, and a recorded demo
+    // sounds and smokes the same whatever was played before it.
     bool mWetSoundTurn = false;
     bool mBlastSoundTurn = false;
     int mSmokeSide = 1;        // +1 or -1, flipped by each smoke placed
