@@ -423,7 +423,9 @@ void Board::MoveTorpedoes()
             continue;
         }
         if (mMissionType == kMissionTypeCostlyMisses) {
-            mApp->PlaySoundPanned(TORPEDO_LOST_SND, 400.0f, 0.8f, false);
+            // From the middle of the screen, wherever the torpedo ran out: 400 was the middle
+            // of the old 800-pixel screen and would now sound from the left.
+            mApp->PlaySoundPanned(TORPEDO_LOST_SND, float(gGameWidth) / 2.0f, 0.8f, false);
             mLostTorpedoPoints = -5000;
             const std::string text = FormatString("%5d", mLostTorpedoPoints);
             const int width = FONT_FLOATING_SCORE ? FONT_FLOATING_SCORE->TextWidth(text) : 0;
@@ -448,9 +450,10 @@ void Board::MoveShips(float fraction)
             ++it;
             continue;
         }
-        // A sinking ship stands still; UpdateShips takes it down.
+        // A sinking ship stands still; UpdateShips takes it down, or this step does.
         if (ship->state != kShipSailing) {
-            ++it;
+            if (SinkInSmoothStep(*ship)) it = RemoveShip(it);
+            else ++it;
             continue;
         }
         if (ship->frameCount > 0 && mPlayCounter % 3 == 0) ship->animFrame = (ship->animFrame + 1) % ship->frameCount;
@@ -474,7 +477,7 @@ void Board::MoveShips(float fraction)
         if (mMissionType == kMissionTypeBigTarget && ship->layer == kBigTargetLayer) mTargetShipPresent = false;
         if (!ship->hospital && mMissionType != kMissionTypeNoEscape) {
             ++mShipsEscaped;
-        } else if (!left && mBonusPoints >= Row().mGoalValue / mBonusPointsDivisor) {
+        } else if (!left && BonusDropEarned()) {
             // A ship that leaves to the right without counting as escaped may leave a bonus
             // behind, where its middle crossed the edge.
             mBonusPoints = 0;

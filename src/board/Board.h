@@ -124,8 +124,14 @@ public:
     void UpdateShipLimit();
     // A ship of the given type, as CreateShip makes one from row `row` of the ship table.
     void CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints);
-    // One step of a sinking ship; true once it has gone under.
-    bool StepSinking(Ship& ship);
+    // One step of a sinking ship, a frame further down (and `fade` fainter) when the frame is
+    // due; true once it has gone under.
+    bool StepSinking(Ship& ship, bool frameDue, int fade);
+    // The smooth step's sinking of a ship UpdateShips leaves alone; true once it has gone under.
+    bool SinkInSmoothStep(Ship& ship);
+    void DropBonusWhereSunk(const Ship& ship);
+    // Enough points gathered for a ship that leaves unescaped to leave a bonus behind.
+    bool BonusDropEarned() const;
     // Takes a ship off the board: its layer and the hospital flag are freed with it.
     std::list<std::unique_ptr<Ship>>::iterator RemoveShip(std::list<std::unique_ptr<Ship>>::iterator it);
     // The generator's choices: a ship row for a free layer, then the layer (1-based).
@@ -162,6 +168,9 @@ public:
     int mFlashLevel = -1;      // the blast's white flash; -1 none
     int mFlashStep = 0;
     // Two explosion sounds take turns on sailing ships, one turn for torpedoes, one for blasts.
+    // These turns and the smoke side live on the board, not in globals, so that every mission
+    // starts from the same turn: a run then depends only on its own shots, and a recorded demo
+    // sounds and smokes the same whatever was played before it.
     bool mWetSoundTurn = false;
     bool mBlastSoundTurn = false;
     int mSmokeSide = 1;        // +1 or -1, flipped by each smoke placed
@@ -251,6 +260,7 @@ public:
     int mLauncherTint = 255;
     int mLauncherOffset = 0;
     double mCursorAngle = 0.0;
+    bool mShowLayerLabels = false;  // a developer's aid: each ship's type, layer and waterline
 
     // Aim, firing and reload.
     int mLauncherSector = 25;

@@ -5,8 +5,10 @@
 
 #include "board/EffectAnim.h"
 #include "base/CRand.h"
+#include "base/CommonUtils.h"
 #include "board/Ship.h"
 #include "board/ShipLayer.h"
+#include "board/ShipTable.h"
 #include "board/Torpedo.h"
 #include "catalogue/ResourceIds.h"
 #include "game/GameApp.h"
@@ -237,6 +239,16 @@ void Board::DrawShip(Graphics* g, const Ship& ship)
         }
     }
     g->SetTintImages(false);
+    if (mShowLayerLabels && FONT_IFC) {
+        // Written at the ship's left end on its waterline, shadowed so it reads on any water.
+        const char* name = ship.typeRow >= 0 && ship.typeRow < kShipTypeRows ? gShipTypeTable[ship.typeRow].mName : "";
+        const std::string label = FormatString("%s, layer[%d] y[%d]", name ? name : "", ship.layer, waterline);
+        g->SetFont(FONT_IFC);
+        g->SetColor(Color(0, 0, 0));
+        g->DrawString(label, int(ship.x), waterline);
+        g->SetColor(Color(248, 255, 176));
+        g->DrawString(label, int(ship.x), waterline - 2);
+    }
 }
 
 void Board::DrawTorpedoPointers(Graphics* g)

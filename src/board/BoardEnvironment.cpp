@@ -145,8 +145,9 @@ bool Board::ReadEnvironmentConfig(const std::string& name, int index)
     plat::DebugOutput(FormatString("***************** Environment FILE is [%s] *****************\n", inUse.c_str()));
     const File file(std::fopen(("environments/" + inUse).c_str(), "r"));
     if (!file) {
+        // Only traced: the level goes on with the values the board and the shared tables
+        // already hold, and the loading of the level's pictures decides whether it can start.
         plat::DebugOutput(FormatString("Error opening environment config file %s.", inUse.c_str()));
-        ReportDamagedInstallation(mApp);
         return false;
     }
     FILE* in = file.get();

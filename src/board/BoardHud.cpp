@@ -320,6 +320,11 @@ void Board::DrawLevelTitle(Graphics* g, int x, int y, bool briefing)
                                                             : std::string();
 
     if (!briefing) {
+        // The title line shows the same heading as the briefing, as the mission table has its
+        // titles read: row 101 is an ordinary mission and gets the mission word, not the
+        // quick-game word, which would call a career mission a quick game; the quick game's
+        // row (120) gets the quick-game word, as its own title is not a "?????? c-m" label
+        // that could be cut after its sixth character.
         if (IsRankTest(level)) return;
         Write(g, FONT_IFC, kWhite, heading, gGameWidth / 2 - TextWidth(FONT_IFC, heading) / 2 + 2, 15);
         return;

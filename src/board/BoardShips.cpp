@@ -28,6 +28,8 @@ constexpr int kLastHospitalLayer = 10;
 constexpr float kHospitalHitPoints = 0.001f;
 constexpr int kBigTargetKind = 1;
 constexpr int kBigTargetLayer = 9;
+constexpr int kLayerPastTheTable = 13;
+constexpr int kLayerPastTheTableScore = 950;
 constexpr int kBigTargetMargin = 80;
 constexpr int kEscortFirstRow = 14;
 constexpr int kEscortRows = 4;
@@ -38,6 +40,7 @@ constexpr uint32_t kGeneratorHorizonMs = 10000;  // a due time further ahead has
 constexpr float kSpeedFactorGrowth = 0.005f;
 constexpr int kSinkHoldFrame = 7;
 constexpr uint32_t kSinkHoldMs = 1000;
+constexpr int kSinkCycle = 15;  // the smooth step's sinking: a frame on three steps of fifteen
 constexpr int kSinkAlphaStep = 50;
 constexpr int kSinkBonusPoints = 10000;
 constexpr int kSeaObjectPhases = 500;
@@ -167,8 +170,12 @@ int Board::PickShipRow()
     int score[kShipTypeRows] = {};
     for (int r = 0; r < kShipTypeRows; ++r) {
         if (!mAllowedShips[r]) continue;
-        for (int layer = gShipTypeTable[r].mFirstLayer; layer <= gShipTypeTable[r].mLastLayer; ++layer)
-            if (LayerOpen(layer)) score[r] = gCRand.Next() % 1000 + 1;
+        for (int layer = gShipTypeTable[r].mFirstLayer; layer <= gShipTypeTable[r].mLastLayer; ++layer) {
+            // A hospital mission gives a row reaching layer 13 a fixed 950 for it. That layer
+            // has no slot to be free or enabled, so it is not asked, and nothing is rolled.
+            if (mMissionType == kMissionTypeHospital && layer == kLayerPastTheTable) score[r] = kLayerPastTheTableScore;
+            else if (LayerOpen(layer)) score[r] = gCRand.Next() % 1000 + 1;
+        }
     }
     // Rows beyond the groups loaded so far have no pictures yet.
     const int loaded = mApp->mShipsLoaded.load();
@@ -184,7 +191,9 @@ int Board::PickShipRow()
 int Board::PickShipLayer(const ShipTypeRow& type)
 {
     if (type.mFirstLayer == type.mLastLayer) return type.mFirstLayer;
-    int best = type.mFirstLayer, bestRoll = 0;
+    // A row can score on layer 13 with none of its layers open; then no layer (0) is
+    // passed on and nothing is placed, rather than a second ship on a taken layer.
+    int best = 0, bestRoll = 0;
     for (int layer = type.mFirstLayer; layer <= type.mLastLayer; ++layer) {
         if (!LayerOpen(layer)) continue;
         const int roll = gCRand.Next() % 1000 + 1;
@@ -230,17 +239,15 @@ void Board::GenerateShips()
 
 void Board::UpdateShipLimit() { mMaxShipsOnScreen = Row().mBaseShips + mNumShipsHit; }
 
-bool Board::StepSinking(Ship& ship)
+bool Board::StepSinking(Ship& ship, bool frameDue, int fade)
 {
     if (ship.sinkStage == kSinkHolding) {
         if (!Reached(mNow, ship.sinkHoldUntil)) return false;
         ship.sinkStage = kSinkResumed;
     }
-    // The environment's sink rate: a frame further down, and fainter, every mShipSinkFps
-    // updates (the reader keeps the rate above 0).
-    if (mFrameCounter % mShipSinkFps == 0) {
+    if (frameDue) {
         ++ship.sinkFrame;
-        ship.alpha = std::max(ship.alpha - kSinkAlphaStep, 0);
+        ship.alpha = std::max(ship.alpha - fade, 0);
     }
     if (ship.sinkFrame >= ship.frameCount) return true;
     if (ship.sinkStage == kSinkGoingDown && ship.sinkFrame >= kSinkHoldFrame) {
@@ -258,27 +265,59 @@ std::list<std::unique_ptr<Ship>>::iterator Board::RemoveShip(std::list<std::uniq
     return mShips.erase(it);
 }
 
+void Board::DropBonusWhereSunk(const Ship& ship)
+{
+    const int half = ship.image ? ship.image->GetWidth() / 2 : 0;
+    DropRandomBonus(int(ship.x) + half, gShipLayers[ship.layer].mY, ship.depth);
+}
+
+// Two rules take a ship down, one here and one in the smooth step, and each ship follows one
+// of them: run on the same ship both would sink it twice over. Here, every ship but the two
+// this update leaves alone goes down at the environment's sink rate, a frame further and
+// fainter every mShipSinkFps updates (the reader keeps the rate above 0), with the smooth
+// step's pause at frame 7 so that a wreck lingers before it goes under.
 void Board::UpdateShips()
 {
     for (auto it = mShips.begin(); it != mShips.end();) {
         Ship* ship = it->get();
-        if (!ship || ship->state != kShipSinking) {
+        if (!ship || ship->state != kShipSinking || ship->bigTarget) {
             ++it;
             continue;
         }
-        if (ship->hospital) mHospitalShipHit = true;
-        if (!StepSinking(*ship)) {
+        if (ship->hospital) {
+            mHospitalShipHit = true;
+            ++it;
+            continue;
+        }
+        if (!StepSinking(*ship, mFrameCounter % mShipSinkFps == 0, kSinkAlphaStep)) {
             ++it;
             continue;
         }
         if (mBonusPoints >= kSinkBonusPoints) {
             mBonusPoints = 0;
-            const int half = ship->image ? ship->image->GetWidth() / 2 : 0;
-            DropRandomBonus(int(ship->x) + half, gShipLayers[ship->layer].mY, ship->depth);
+            DropBonusWhereSunk(*ship);
         }
         it = RemoveShip(it);
     }
 }
+
+// The ships UpdateShips leaves alone, a big target and the hospital ship, go down here, in
+// the smooth step, so that neither stays on the board for good: a frame on three steps of
+// fifteen, unfaded, with the same pause at frame 7. A ship gone under may leave a bonus, as
+// one leaving unescaped does.
+bool Board::SinkInSmoothStep(Ship& ship)
+{
+    if (!ship.bigTarget && !ship.hospital) return false;
+    const int phase = mPlayCounter % kSinkCycle;
+    if (!StepSinking(ship, phase == 0 || phase == 1 || phase == kSinkCycle - 1, 0)) return false;
+    if (BonusDropEarned()) {
+        mBonusPoints = 0;
+        DropBonusWhereSunk(ship);
+    }
+    return true;
+}
+
+bool Board::BonusDropEarned() const { return mBonusPoints >= Row().mGoalValue / mBonusPointsDivisor; }
 
 void Board::UpdateShipFoam()
 {

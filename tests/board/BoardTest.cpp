@@ -7,6 +7,7 @@
 #include "board/ProgressBar.h"
 #include "board/Ship.h"
 #include "board/ShipLayer.h"
+#include "board/ShipTable.h"
 #include "board/Torpedo.h"
 #include "catalogue/ResourceIds.h"
 #include "game/Localization.h"
@@ -26,7 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace Lumo;
 using headless::BoardRun;
@@ -331,6 +336,51 @@ TEST_F(BoardRun, ATorpedoAtHeight130IsLostAndCostsPointsOnlyInMissionType5)
     }
 }
 
+namespace {
+
+// The headless game, with a record of the pan each sound reaches the sound manager with.
+class PanLogGame : public headless::HeadlessGame {
+public:
+    void PlaySoundByIdPanned(int id, int pan) override
+    {
+        plays.push_back({id, pan, true});
+        HeadlessGame::PlaySoundByIdPanned(id, pan);
+    }
+    void PlaySoundById(int id) override
+    {
+        plays.push_back({id, 0, false});
+        HeadlessGame::PlaySoundById(id);
+    }
+    struct Play {
+        int id, pan;
+        bool panned;
+    };
+    std::vector<Play> plays;
+};
+
+}  // namespace
+
+TEST_F(BoardRun, ATorpedoLostInACostlyMissMissionSoundsFromTheMiddleOfTheScreen)
+{
+    PanLogGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    board->mMissionType = 5;
+    auto torpedo = std::make_unique<Torpedo>();
+    torpedo->start = {1000, 600};
+    torpedo->end = {1200, 120};
+    torpedo->pos = {1200, 120};  // lost far right; the sound still comes from the middle
+    board->mTorpedoes.push_back(std::move(torpedo));
+    app.plays.clear();
+    Step(app);
+    ASSERT_TRUE(board->mTorpedoes.empty());
+    const auto lost = std::find_if(app.plays.begin(), app.plays.end(),
+                                   [](const PanLogGame::Play& p) { return p.id == TORPEDO_LOST_SND; });
+    ASSERT_NE(lost, app.plays.end());
+    EXPECT_EQ(lost->pan, 0);
+    EXPECT_FALSE(lost->panned);
+}
+
 TEST_F(BoardRun, TorpedoesRunAlongTheirPathFasterNearTheViewer)
 {
     headless::HeadlessGame app;
@@ -474,6 +524,52 @@ TEST_F(BoardRun, TheMerchantHuntMarksEveryMerchant)
     }
     board->mShips.clear();
     IMAGE_JAP_TRADE_ICON = savedMark;
+}
+
+// The developer's layer labels: off, as in every game, no ship is labelled; on, each ship
+// names its type, layer and waterline, in black and again in pale yellow two pixels higher.
+TEST_F(BoardRun, ShipsAreLabelledWithTheirLayerOnlyWhenTheSwitchIsOn)
+{
+    headless::HeadlessGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(board->mShowLayerLabels);
+    board->mShips.clear();
+    auto ship = std::make_unique<Ship>();
+    ship->layer = 4;
+    ship->typeRow = 14;
+    ship->x = 500.0f;
+    board->mShips.push_back(std::move(ship));
+    const int y = gShipLayers[4].mY;
+    const std::string label = std::string(gShipTypeTable[14].mName) + ", layer[4] y[" + std::to_string(y) + "]";
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        board->mShowLayerLabels = on;
+        RecordingFont font;
+        Font* saved = FONT_IFC;
+        FONT_IFC = &font;
+        TestCanvas screen(gGameWidth, gGameHeight, 0xFF000000);
+        Graphics g(&screen.image);
+        board->Draw(&g);
+        FONT_IFC = saved;
+        std::vector<RecordingFont::Call> labels;
+        for (const auto& call : font.calls)
+            if (call.text.find("layer[") != std::string::npos) labels.push_back(call);
+        if (!on) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_EQ(labels[0].text, label);
+        EXPECT_EQ(labels[1].text, label);
+        EXPECT_EQ(labels[0].x, 500);
+        EXPECT_EQ(labels[1].x, 500);
+        EXPECT_EQ(labels[0].y, y);
+        EXPECT_EQ(labels[1].y, y - 2);
+        EXPECT_EQ(labels[0].color, Color(0, 0, 0));
+        EXPECT_EQ(labels[1].color, Color(248, 255, 176));
+    }
+    board->mShips.clear();
 }
 
 TEST_F(BoardRun, TheMagazineLoadsFromTheReserveOneAtATimeAndNeverOverdraws)

@@ -364,7 +364,7 @@ TEST_F(EnvironmentConfig, AGameDurationNoIntCanHoldCountsAsUnread)
     EXPECT_EQ(board->mGameDuration, 35791 * 60000 + 999);
 }
 
-TEST_F(EnvironmentConfig, AMissingFileChangesNothingAndIsReportedAsDamage)
+TEST_F(EnvironmentConfig, AMissingFileChangesNothingAndIsOnlyTraced)
 {
     Read(Text(FullEntries()));
     const int location = board->mLocation;
@@ -374,7 +374,7 @@ TEST_F(EnvironmentConfig, AMissingFileChangesNothingAndIsReportedAsDamage)
     trace = plat::DebugCaptured();
     EXPECT_NE(trace.find("***************** Environment FILE is [nowhere] *****************\n"), std::string::npos);
     EXPECT_NE(trace.find("Error opening environment config file nowhere."), std::string::npos) << trace;
-    EXPECT_EQ(DamageBoxes(), 1u);
+    EXPECT_EQ(DamageBoxes(), 0u);
     EXPECT_EQ(board->mLocation, location);
     EXPECT_EQ(gTorpedoFrames[3].mEnd.mX, frame);
 }

@@ -527,17 +527,83 @@ TEST_F(ShipsBoard, AShipThatHasSunkTriesABonusDropFromTenThousandPoints)
     }
 }
 
-TEST_F(ShipsBoard, TheHospitalShipGoingDownFailsTheMissionAndFreesItsPlace)
+TEST_F(ShipsBoard, TheSinkingUpdateLeavesBigTargetsAndTheHospitalShipAlone)
 {
-    board.mMissionType = 1;
-    Ship* hospital = Create(0, 8, kDestroyer);
-    ASSERT_TRUE(hospital && hospital->hospital);
-    hospital->state = kShipSinking;
-    SinkStep();
-    EXPECT_TRUE(board.mHospitalShipHit);
-    while (!board.mShips.empty() && board.mFrameCounter < 2000) SinkStep();
-    EXPECT_TRUE(board.mShips.empty());
-    EXPECT_FALSE(board.mHospitalShipOnScreen);
+    struct Case {
+        const char* what;
+        bool bigTarget, hospital;
+        int sinkFrame;  // after 12 steps at the rate of 6
+        bool hospitalHit;
+    };
+    const Case cases[] = {
+        {"a cruiser", false, false, 2, false},
+        {"a big target", true, false, 0, false},
+        {"the hospital ship", false, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearShips();
+        board.mHospitalShipHit = false;
+        board.mFrameCounter = 0;
+        Ship* ship = Create(0, 8, kDestroyer);
+        ASSERT_NE(ship, nullptr);
+        ship->bigTarget = c.bigTarget;
+        ship->hospital = c.hospital;
+        ship->state = kShipSinking;
+        for (int i = 0; i < 12; ++i) SinkStep();
+        EXPECT_EQ(ship->sinkFrame, c.sinkFrame);
+        EXPECT_EQ(ship->alpha, 255 - 50 * c.sinkFrame);
+        EXPECT_EQ(board.mHospitalShipHit, c.hospitalHit);
+        EXPECT_EQ(gShipLayers[8].mOccupant, ship);
+    }
+}
+
+TEST_F(ShipsBoard, AHospitalMissionScoresARowReachingLayerThirteenAt950)
+{
+    // Only row kDestroyer may sail, on layers 12 and 13; layer 12 is the last with a slot.
+    // No row of the table reaches layer 13, so one is moved there for the test (the table
+    // is built at start-up, in writable memory).
+    ShipTypeRow& row = const_cast<ShipTypeRow&>(gShipTypeTable[kDestroyer]);
+    struct Restore {
+        ShipTypeRow& row;
+        const ShipTypeRow saved;
+        ~Restore() { row = saved; }
+    } restore{row, row};
+    row.mFirstLayer = 12;
+    row.mLastLayer = 13;
+    Allow({kDestroyer});
+    struct Case {
+        int missionType;
+        bool layer12Taken;
+        int pickedRow;  // -1: none
+        int shipLayer;  // -1: no ship placed
+    };
+    const Case cases[] = {
+        {1, false, kDestroyer, 11},
+        {0, false, kDestroyer, 11},
+        // Layer 13 alone scores the row; with no layer open nothing is placed.
+        {1, true, kDestroyer, -1},
+        {0, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        ClearShips();
+        board.mMissionType = c.missionType;
+        board.mHospitalShipOnScreen = true;  // no hospital ship in the way
+        Ship blocker;
+        gShipLayers[11].mOccupant = c.layer12Taken ? &blocker : nullptr;
+        EXPECT_EQ(board.PickShipRow(), c.pickedRow) << c.missionType << " " << c.layer12Taken;
+        board.GenerateShips();
+        if (c.shipLayer < 0) {
+            EXPECT_TRUE(board.mShips.empty());
+        } else {
+            ASSERT_EQ(board.mShips.size(), 1u);
+            EXPECT_EQ(board.mShips.front()->layer, c.shipLayer);
+        }
+        if (c.layer12Taken) {
+            EXPECT_EQ(gShipLayers[11].mOccupant, &blocker);
+        }
+        gShipLayers[11].mOccupant = nullptr;
+    }
 }
 
 TEST_F(ShipsBoard, TheFoamStepsByTheWaterAndTheLayerSpeedAtLeastEveryStep)
@@ -621,6 +687,42 @@ TEST_F(BoardRun, AShipLeavingRightWithoutCountingAsEscapedMayLeaveABonus)
         EXPECT_EQ(board->FindShip(900 + c.side), nullptr);
         EXPECT_EQ(board->mBonusPoints, c.drops ? 0 : 1000000) << c.side;
     }
+}
+
+// A sunk big target, which the sinking update leaves alone, goes down in the smooth step
+// instead of lying on its layer for good.
+TEST_F(BoardRun, ASunkBigTargetGoesDownThreeStepsInFifteenAndLeaves)
+{
+    headless::HeadlessGame app;
+    Board* board = PlayingBoard(app);
+    ASSERT_NE(board, nullptr);
+    auto ship = std::make_unique<Ship>();
+    ship->id = 950;
+    ship->layer = 11;
+    ship->x = 500.0f;
+    ship->frameWidth = 240;
+    ship->frameCount = 12;
+    ship->bigTarget = true;
+    ship->alpha = 200;
+    ship->state = kShipSinking;
+    Ship* sinking = ship.get();
+    gShipLayers[11].mOccupant = sinking;
+    board->mShips.push_back(std::move(ship));
+
+    std::vector<int> framesAt;  // the play count of each update that took it a frame down
+    for (int step = 0; step < 1000; ++step) {
+        const int count = board->mPlayCounter, frame = sinking->sinkFrame;
+        Step(app, 1, false);
+        if (!board->FindShip(950)) break;
+        EXPECT_EQ(sinking->alpha, 200);  // not faded
+        if (sinking->sinkFrame != frame) framesAt.push_back(count);
+    }
+    EXPECT_EQ(board->FindShip(950), nullptr);
+    ASSERT_EQ(framesAt.size(), 11u);  // the twelfth frame takes it under
+    for (int count : framesAt) EXPECT_TRUE(count % 15 == 0 || count % 15 == 1 || count % 15 == 14) << count;
+    // At frame 7 it lingers a second (100 updates) before it goes on.
+    EXPECT_GE(framesAt[7] - framesAt[6], 100);
+    EXPECT_EQ(gShipLayers[11].mOccupant, nullptr);
 }
 
 }  // namespace
