@@ -95,6 +95,9 @@ void Board::Draw(Graphics* g)
         DrawLevelScreen(g, 0);
         return;
     }
+    // No letterbox bands are filled here: the board draws the logical screen only, and the
+    // presenter letterboxes that picture into the window or across the desktop. Nor is there a
+    // mirror flag to clear between the passes: mirroring is an argument of each draw.
     if (mWaitingForStart) {
         DrawLevelScreen(g, mLoadingSlide);
         if (mTitleSlide < 0) mTitleSlide += mTitleSlide < -8 ? 8 : 1;
@@ -229,6 +232,8 @@ void Board::DrawShip(Graphics* g, const Ship& ship)
         g->DrawImageFlipped(picture, dest, src, mirror);
         Image* icon = nullptr;
         if (ship.hospital) icon = IMAGE_RED_CROSS_ICON;
+        // Every merchant is marked: the escape side a trader's mark also asks for is 2 on every
+        // ship, so the kind alone decides.
         else if (mMissionType == kMissionTypeTraders && ship.kind == kMerchantKind)
             icon = IMAGE_JAP_TRADE_ICON;
         if (icon && ship.state != kShipSinking) {

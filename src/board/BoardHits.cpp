@@ -328,6 +328,8 @@ void Strikes::Sink(Ship& ship)
     if (mRow.mGoalKind == kGoalPace) mBoard.AdvanceProgressGauge();
 }
 
+// Every sink is counted, whatever the goal: the target goal's gauge is set from this count,
+// and counted under the pace goal alone it would stay at 0 while the targets sink.
 void Strikes::CountSunk(const Ship& ship)
 {
     const int sunk = ++gShipTypeKills[ship.typeRow].mSunk;

@@ -39,6 +39,9 @@ constexpr int kEscortIntervalGrowth = 3;
 constexpr uint32_t kGeneratorHorizonMs = 10000;  // a due time further ahead has wrapped
 constexpr float kSpeedFactorGrowth = 0.005f;
 constexpr int kSinkHoldFrame = 7;
+// How long a sinking ship rests at its hold frame before it goes under; the rules name the
+// hold but give no length. A second shows the ship broken at the waterline without stalling
+// the layer it frees.
 constexpr uint32_t kSinkHoldMs = 1000;
 constexpr int kSinkCycle = 15;  // the smooth step's sinking: a frame on three steps of fifteen
 constexpr int kSinkAlphaStep = 50;
