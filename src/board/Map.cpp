@@ -47,10 +47,11 @@ bool ReadNumber(FILE* file, int32_t& value)
     return length > 0 && error == std::errc() && end == word + length;
 }
 
-bool IsValidPoint(const MapPoint& point)
+// A marker this far off the screen could not show any part of it; the rectangles drawn
+// around a point near the ends of the number range would overflow.
+bool CouldShow(const MapPoint& point)
 {
-    return point.x >= 0 && point.x < gGameWidth && point.y >= 0 && point.y < gGameHeight &&
-           point.flag >= kMapNoMarker && point.flag <= kMapRankTest;
+    return point.x >= -gGameWidth && point.x < 2 * gGameWidth && point.y >= -gGameHeight && point.y < 2 * gGameHeight;
 }
 
 struct MarkerImages {
@@ -123,7 +124,7 @@ bool ReadMapFile(const std::string& path, MapPoints& points, int& levelCount)
         int32_t number;
         MapPoint read;
         if (!ReadNumber(file.get(), number) || !ReadNumber(file.get(), read.x) || !ReadNumber(file.get(), read.y) ||
-            !ReadNumber(file.get(), read.flag) || !IsValidPoint(read)) {
+            !ReadNumber(file.get(), read.flag)) {
             DebugPrintf("Error reading map data.\n");
             levelCount = i;
             return false;
@@ -230,6 +231,7 @@ void Map::Draw(Graphics* g)
 void Map::DrawMarker(Graphics* g, int index, bool current)
 {
     const MapPoint& point = mPoints[index];
+    if (!CouldShow(point)) return;
     if (current) {
         g->SetDrawMode(1);
         DrawCentred(g, IMAGE_LEVEL_ICON_HIGHLIGHT, point.x, point.y);

@@ -22,7 +22,8 @@ struct MapPoint {
     int32_t flag = 0;
 };
 
-// Marker kinds; a point of kind kMapNoMarker ends the list of markers.
+// Marker kinds; a point of kind kMapNoMarker ends the list of markers, and any kind not
+// listed is drawn as kMapMissionReached.
 enum MapFlag {
     kMapNoMarker = 0,
     kMapMissionReached = 1,
@@ -36,10 +37,12 @@ using MapPoints = std::array<MapPoint, kMapPointCount>;
 
 // "map.dat": one text line "<mission number> <x> <y> <flag>" per mission in career order.
 // The reader presets each point to (index, 0, 0) before reading it, discards the mission
-// number and takes the index from the line's position. A line that is missing, not four
-// whole numbers, off the screen or of an unknown flag stops the reading: false, with
-// levelCount the number of lines read and the later points left as they were. Otherwise
-// levelCount is one more than the index of the last point with a marker.
+// number and takes the index from the line's position. Every line of four whole 32-bit
+// numbers is kept as it is, off the screen or of an unknown kind too (drawn as a reached
+// mission), so that one odd line does not cost the whole map. A line that is missing or not
+// four such numbers stops the reading: false, with levelCount the number of lines read and
+// the later points left as they were. Otherwise levelCount is one more than the index of the
+// last point with a marker.
 bool ReadMapFile(const std::string& path, MapPoints& points, int& levelCount);
 // All the points, numbered from 1, through a temporary file renamed over the path.
 bool WriteMapFile(const std::string& path, const MapPoints& points);

@@ -26,6 +26,9 @@ public:
         std::string name;  // on disk (UTF-8)
     };
 
+    // Starts in the folder the caller gives: there is no system drive whose root it could
+    // start at, the file system having a single root. For the same reason the list has no
+    // drive lines; ".." leads up to "/".
     explicit ChooseImageDlg(const std::string& folder);
     ~ChooseImageDlg() override;
 

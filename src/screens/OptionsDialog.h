@@ -13,6 +13,9 @@ class Checkbox;
 class Menu;
 class Slider;
 
+// No transition-callback base: no screen transition ever runs for this dialog and it would
+// override none of the callback's operations, so the base would be unused. Nor a second,
+// spare checkbox: it was never added to a manager, so it could never be seen or clicked.
 class OptionsDialog : public Dialog, public SliderListener, public CheckboxListener {
 public:
     static constexpr int kDialogId = 19;

@@ -12,6 +12,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
 #include "screens/ChooseImageDlg.h"
+#include "screens/Menu.h"
 #include "shell/ErrorLog.h"
 #include "widgets/Dialog.h"
 
@@ -35,7 +36,10 @@ constexpr int kErrorHeader = 39;
 constexpr int kOkLabel = 1;
 constexpr int kLoadError = 146;
 
-// The area the editor covers.
+// The area the editor covers, and in whose middle the frame stands: the logical screen,
+// not the window's 16:9 area. Everything is drawn on the logical screen and shown scaled in
+// the window, so centring by the window's size in desktop pixels would put the frame (and
+// the picture and toolbar) off the middle, or off the screen, of what the player sees.
 constexpr int kAreaWidth = gGameWidth;
 constexpr int kAreaHeight = gGameHeight;
 
@@ -43,6 +47,12 @@ std::string SaveErrorText()
 {
     return plat::Utf8ToCp1251(gLanguageCode == 3 ? "Не удалось сохранить фотографию."
                                                             : "The picture could not be saved.");
+}
+
+// The menu under the box draws again around the moving pointer.
+void MarkMenuDirty()
+{
+    if (gGameApp && gGameApp->mMenu) gGameApp->mMenu->MarkDirty();
 }
 
 // The zoom at which a w by h picture covers the frame, when `zoom` falls short.
@@ -253,7 +263,7 @@ void PictureBox::MouseMove(int x, int y)
     if (mDragBlocked) return;
     mLastMouseX = x;
     mLastMouseY = y;
-    if (gGameApp && gGameApp->mMenu) MarkDirty();
+    MarkMenuDirty();
 }
 
 void PictureBox::MouseDrag(int x, int y)
@@ -271,6 +281,7 @@ void PictureBox::MouseDrag(int x, int y)
     }
     mLastMouseX = x;
     mLastMouseY = y;
+    MarkMenuDirty();
 }
 
 void PictureBox::MouseUp(int, int) { mDragBlocked = false; }

@@ -260,6 +260,10 @@ RankDialog::RankDialog(Board* board)
     if (mPromotion) profile.mRank = mGameComplete ? kTopRank : mLevel / 12 + 1;
     profile.Save();
 
+    // The rows of the ship-type kill table are not marked here: a row holds only its sunk
+    // count and its type's row, so there is no further field to set, and the next mission's
+    // board starts the counts again from zero when it is built.
+
     // The board has added this level's score: the bonus comes from the total before it.
     // The level's record was kept by the board when it changed.
     const int64_t before = int64_t(profile.mTotalScore) - board->mShownScore;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -105,11 +106,7 @@ TEST_F(MapFolder, ReadingTakesTheLinesInOrderAndStopsAtTheFirstDamagedOne)
         {"a word that is no number", withLine(4, "10 abc 3"), false, 4},
         {"a number with a tail", withLine(4, "10 20x 3"), false, 4},
         {"beyond 32 bits", withLine(9, "4294967296 20 3"), false, 9},
-        {"left of the screen", withLine(2, "-1 20 3"), false, 2},
-        {"right of the screen", withLine(2, "1280 20 3"), false, 2},
-        {"below the screen", withLine(2, "20 720 3"), false, 2},
-        {"an unknown kind", withLine(50, "20 30 5"), false, 50},
-        {"a negative kind", withLine(50, "20 30 -1"), false, 50},
+        {"a kind beyond 32 bits", withLine(9, "20 30 -2147483649"), false, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +147,35 @@ TEST_F(MapFolder, ReadingTakesTheLinesInOrderAndStopsAtTheFirstDamagedOne)
     int levelCount = -1;
     EXPECT_FALSE(ReadMapFile("map.dat", points, levelCount));
     EXPECT_NE(plat::DebugCaptured().find("Error: map data file is not found."), std::string::npos);
+}
+
+TEST_F(MapFolder, ALineOfFourNumbersIsKeptWhereverItsPointAndWhateverItsKind)
+{
+    struct Case {
+        const char* line;
+        MapPoint point;
+    };
+    const Case cases[] = {
+        {"20 30 5", {20, 30, 5}},
+        {"20 30 -1", {20, 30, -1}},
+        {"-1 20 3", {-1, 20, 3}},
+        {"1280 20 3", {1280, 20, 3}},
+        {"20 720 4", {20, 720, 4}},
+        {"-2147483648 2147483647 2147483647", {INT32_MIN, INT32_MAX, INT32_MAX}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        WriteText(WorkingMap(), MapText(120, [&](int i) { return i == 50 ? c.line : TestPoint(i); }));
+        MapPoints points;
+        int levelCount = -1;
+        ASSERT_TRUE(ReadMapFile("map.dat", points, levelCount));
+        EXPECT_EQ(levelCount, 120);
+        EXPECT_EQ(points[50].x, c.point.x);
+        EXPECT_EQ(points[50].y, c.point.y);
+        EXPECT_EQ(points[50].flag, c.point.flag);
+        EXPECT_EQ(points[51].x, 190);  // the lines after it are read on
+        EXPECT_EQ(points[119].flag, kMapRankTest);
+    }
 }
 
 TEST_F(MapFolder, WritingGivesOneLinePerPointNumberedFromOne)
@@ -302,6 +328,50 @@ TEST_F(MapOverMenu, AMissingOrShortFileLeavesAnEmptyMapSavedToTheUserFolder)
         EXPECT_TRUE(screen.Of(IMAGE_BUOY_RED).empty());
         EXPECT_TRUE(screen.Of(IMAGE_LEVEL_ICON_HIGHLIGHT).empty());
     }
+}
+
+TEST_F(MapOverMenu, OddLinesKeepEveryMarkerAndTheUserFileIsNotSavedOver)
+{
+    // Kinds the table does not know, a point off the screen and points at the ends of the
+    // number range, one of them the current mission.
+    const std::map<int, std::string> odd = {{2, "300 400 7"},          {5, "500 100 -3"},
+                                            {8, "-40 -40 3"},          {9, "2147483647 -2147483648 4"},
+                                            {12, "-2147483648 2147483647 5"}};
+    const std::string text = MapText(120, [&](int i) { return odd.contains(i) ? odd.at(i) : TestPoint(i); });
+    WriteText(WorkingMap(), text);
+    const std::string userMap = "the player's own map";
+    fs::create_directories(SavedMap().parent_path());
+    WriteText(SavedMap(), userMap);
+
+    const auto map = MapAtLevel(9);
+    EXPECT_EQ(map->mLevelCount, 120);
+    EXPECT_EQ(map->mPoints[119].flag, kMapRankTest);
+    EXPECT_EQ(map->mPoints[9].x, INT32_MAX);
+    EXPECT_EQ(ReadText(SavedMap()), userMap);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawRecorder screen;
+        Graphics g(&screen);
+        map->Draw(&g);
+        // Every marker in reach of the screen is drawn: 120 less the two far away, the
+        // boats of points 23, 47, 71 and 95 standing in for four buoys.
+        int buoys = 0;
+        for (Image* image : {IMAGE_BUOY_GREEN, IMAGE_BUOY_BLUE, IMAGE_BUOY_RED, IMAGE_BUOY_YELLOW})
+            buoys += int(screen.Of(image).size());
+        EXPECT_EQ(buoys, 114);
+        // An unknown kind is a green buoy standing on its point.
+        bool green = false;
+        for (const DrawRecorder::Copy& copy : screen.Of(IMAGE_BUOY_GREEN))
+            green = green || (copy.dest.mX == 500 - 16 && copy.dest.mY + copy.dest.mHeight == 100);
+        EXPECT_TRUE(green);
+        // The far current mission shows no highlight.
+        EXPECT_TRUE(screen.Of(IMAGE_LEVEL_ICON_HIGHLIGHT).empty());
+    }
+
+    // The map revisited reads the same file the same way.
+    EXPECT_EQ(ReadText(WorkingMap()), text);
+    EXPECT_EQ(MapAtLevel(0)->mLevelCount, 120);
+    EXPECT_EQ(ReadText(SavedMap()), userMap);
 }
 
 TEST_F(MapOverMenu, MarkersShowTheMissionsReachedAndHighlightTheCurrentOne)

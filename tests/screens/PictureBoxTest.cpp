@@ -10,6 +10,7 @@
 #include "game/PlayerProfile.h"
 #include "game/ProfileFixture.h"
 #include "resources/ImageLib.h"
+#include "screens/Menu.h"
 #include "widgets/DialogButton.h"
 #include "widgets/ListWidget.h"
 
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 using namespace Lumo;
@@ -323,6 +325,35 @@ TEST_F(PictureBoxTest, ZoomStepsLandOnWholeValuesAndDraggingKeepsTheFrameCovered
     box.MouseDrag(-5000, -5000);
     EXPECT_EQ(box.mPicX, frame.mX + kPhotoFrameWidth - 1000);
     EXPECT_EQ(box.mPicY, frame.mY + kPhotoFrameHeight - 1000);
+}
+
+TEST_F(PictureBoxTest, MovingAndDraggingOverTheBoxRedrawTheMenuUnderIt)
+{
+    PictureBox& box = Box();
+    ASSERT_TRUE(box.LoadPicture(pictures + "/a.jpg", false, true, false));
+    Menu menu(app.get(), false, false);
+    app->mMenu = &menu;
+    const auto marked = [&](const std::function<void()>& act) {
+        menu.mDirty = false;
+        act();
+        return menu.mDirty;
+    };
+    EXPECT_TRUE(marked([&] { box.MouseMove(300, 200); }));
+    EXPECT_TRUE(marked([&] { box.MouseDrag(320, 210); }));
+    // Also where the picture stays: no picture, or a press that must not drag.
+    box.mDragBlocked = true;
+    EXPECT_TRUE(marked([&] { box.MouseDrag(330, 220); }));
+    EXPECT_EQ(box.mLastMouseX, 330);
+    EXPECT_FALSE(marked([&] { box.MouseMove(340, 230); }));  // a blocked move is ignored
+    box.mDragBlocked = false;
+    box.mHasPicture = false;
+    EXPECT_TRUE(marked([&] { box.MouseDrag(350, 240); }));
+
+    // Without a menu there is nothing to mark.
+    app->mMenu = nullptr;
+    box.MouseMove(10, 10);
+    box.MouseDrag(20, 20);
+    EXPECT_EQ(box.mLastMouseX, 20);
 }
 
 TEST_F(PictureBoxTest, SaveWritesTheFramedPartIntoTheUserDataFolderAndDeleteRemovesItFromThere)
