@@ -240,6 +240,10 @@ void Map::DrawMarker(Graphics* g, int index, bool current)
     const MarkerImages images = MarkerImagesFor(point.flag);
     const float scale = point.flag == kMapRankTest ? 1.05f : 0.8f;
     const int cel = current ? mAnimFrame : index % kAnimCels;
+    // The boats keep the buoy's reflection below them. The two accounts of the map disagree
+    // here (one leaves it out at the four boat points, the other shows a boat with a
+    // buoy-coloured reflection); kept, since a boat without one would be the only marker
+    // that does not sit on the water.
     g->SetTintImages(true);
     g->SetColor(Color(180, 215, 255, 128));
     DrawScaledCel(g, images.reflection, point.x, point.y, scale, cel);
