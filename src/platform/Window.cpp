@@ -177,6 +177,8 @@ void Window::Raise()
 
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_MINIMIZED) != 0; }
 
+bool Window::HasInputFocus() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+
 void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, y); }
 
 void Window::Position(int& x, int& y) const { SDL_GetWindowPosition(Sdl(mHandle), &x, &y); }

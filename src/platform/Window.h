@@ -68,6 +68,8 @@ public:
     // Restores the window when minimized and brings it to the front.
     void Raise();
     bool IsMinimized() const;
+    // True when the window has the keyboard focus, i.e. it is the active window.
+    bool HasInputFocus() const;
     // Position of the client area's top-left corner on the desktop.
     void SetPosition(int x, int y);
     void Position(int& x, int& y) const;

@@ -128,7 +128,10 @@ void LumoAppBase::CreateMainWindow()
         ExitNow(1);
     }
 
-    mHasFocus = false;
+    // A playback takes the focus from the demo alone; a recording notes what the system
+    // said, so that its playback has the focus where the recording had it.
+    mHasFocus = !mDemoPlayback && mMainWindow->HasInputFocus();
+    if (mDemoRecording && mHasFocus) mDemo.RecordActivate(mUpdateCount, true);
     mMinimizedSeen = false;
     if (mMinimized) {
         UnmuteAll(true);
