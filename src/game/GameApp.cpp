@@ -93,6 +93,9 @@ GameApp::GameApp()
     mVsyncPacing = true;
     mGameWindowWidth = gGameWidth;
     mGameWindowHeight = gGameHeight;
+    // The system metrics and the work area are not read here: they only went to the game
+    // log, which writes nothing, and no code reads them. The work area is asked for where
+    // the window is fitted.
     // The capability test runs at start-up and switches the 3-D route on when it passes;
     // any renderer with a few megabytes to spare does.
     mWant3DTest = true;
@@ -148,12 +151,8 @@ void GameApp::FitWindow()
         input.workRight = gGameWidth;
         input.workBottom = gGameHeight;
     }
-    if (mMainWindow) {
-        const plat::FrameMetrics frame = mMainWindow->Frame();
-        input.captionHeight = frame.caption;
-        input.sizingFrameWidth = frame.frameX;
-        input.sizingFrameHeight = frame.frameY;
-    }
+    // The frame sizes stay 0: the fit runs before the window exists, so no frame is known
+    // yet. The window itself is fitted with its frame when it is created.
     const WindowSizes previous{gMaxAppWindowWidth, gMaxAppWindowHeight, gAppWindowWidth,
                                gAppWindowHeight,   gActualWindowWidth,  gActualWindowHeight};
     const WindowSizes sizes = FitWindowSizes(input, mIsWindowed, previous);
@@ -175,6 +174,9 @@ bool GameApp::LoadStartupGroup(const std::string& group, bool (*binder)(Resource
 
 void GameApp::Init()
 {
+    // The base's initialisation and the player's profile run here, not in the constructor:
+    // the base reads the command line, which the process entry hands over between the two,
+    // and a constructed game opens no window and reads no player's file until it is started.
     FitWindow();
     LumoAppBase::Init();
     if (mShutdown || !mInitDone) return;

@@ -113,6 +113,10 @@ PlayerProfile::PlayerProfile()
     // The last player first, then the others in the folder's order. A marker whose file is
     // gone (a player renamed or removed elsewhere) names nobody, so it is passed over without
     // a word: only a file that cannot be read is reported.
+    // Neither a missing marker nor a damaged last profile goes straight to the defaults: a
+    // new default player would take the marker with its first save, and the careers in the
+    // folder would look lost until someone picked them in the chooser. The defaults follow
+    // only when no player there can be read.
     std::vector<std::string> players;
     std::string lastPlayer;
     if (FindLastPlayer(lastPlayer) && !FindProfileFile(lastPlayer, ".sav").path.empty()) players.push_back(lastPlayer);
@@ -174,6 +178,9 @@ bool PlayerProfile::Load(const std::string& name)
     const bool terminated = std::memchr(mName, 0, kProfileNameSize) != nullptr;
     mName[kProfileNameSize - 1] = 0;
     if (!terminated || !IsValidProfileName(mName)) CopyName(mName, file.name);
+    // The rank indexes the rank-name tables and the level the mission table: a damaged or
+    // edited file must not send either past its table's ends. Brought into range once here,
+    // rather than guarded at every use; a negative level starts over like one past the last.
     mRank = std::clamp(mRank, 0, kTopRank);
     if (mLevel < 0 || mLevel > kLastCareerLevel) mLevel = 0;
     if (fieldsRead >= kCareerFieldCount) mKeepStats = true;

@@ -3,6 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/DebugLog.h"
 #include "platform/SdlVideo.h"
+#include "platform/Window.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,16 @@
 #include <string>
 
 namespace plat {
+
+// The SDL window a box is shown over.
+struct MessageBoxOwner {
+    static SDL_Window* Get()
+    {
+        const Window* main = Window::Main();
+        return main ? static_cast<SDL_Window*>(main->mHandle) : nullptr;
+    }
+};
+
 namespace {
 
 std::atomic<bool> gHeadlessAccepts{true};
@@ -71,7 +82,7 @@ bool ShowSdlBox(std::string_view title, std::string_view text, MessageButtons bu
     }
     const bool single = buttons == MessageButtons::Ok;
     const SDL_MessageBoxData box = {
-        IconFlag(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, nullptr, utf8Title.c_str(),
+        IconFlag(icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT, MessageBoxOwner::Get(), utf8Title.c_str(),
         utf8Text.c_str(), single ? 1 : 2, single ? &okButton : pair, nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0)

@@ -6,6 +6,8 @@
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 
+#include <atomic>
+
 namespace plat {
 
 namespace {
@@ -54,6 +56,7 @@ Size DesktopSize()
 
 namespace {
 WorkArea gStandInWorkArea;
+std::atomic<Window*> gMainWindow{nullptr};
 }
 
 void SetStandInWorkArea(const WorkArea& area) { gStandInWorkArea = area; }
@@ -106,11 +109,17 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
         SDL_ShowWindow(window);
     }
     if (!fullScreen) WaitForFrame(window);
-    return std::unique_ptr<Window>(new Window(window));
+    std::unique_ptr<Window> opened(new Window(window));
+    gMainWindow = opened.get();
+    return opened;
 }
+
+Window* Window::Main() { return gMainWindow.load(); }
 
 Window::~Window()
 {
+    Window* self = this;
+    gMainWindow.compare_exchange_strong(self, nullptr);
     // SDL leaves the renderer the presenters share on the window behind when the window goes.
     if (SDL_Renderer* renderer = SDL_GetRenderer(Sdl(mHandle))) SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(Sdl(mHandle));
@@ -167,6 +176,8 @@ void Window::Raise()
 }
 
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_MINIMIZED) != 0; }
+
+bool Window::HasInputFocus() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_INPUT_FOCUS) != 0; }
 
 void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, y); }
 

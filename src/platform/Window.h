@@ -46,6 +46,11 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
+    // The main window: the one opened last that is still open (a window re-created for
+    // another screen mode opens before the old one closes); null while none is. Message
+    // boxes belong to it, so that they show above it, in full screen too.
+    static Window* Main();
+
     // Desktop full screen (the desktop's own mode) or back to a window of the given
     // client size. False when the system refused.
     bool SetFullScreen(bool fullScreen, int windowWidth, int windowHeight);
@@ -63,6 +68,8 @@ public:
     // Restores the window when minimized and brings it to the front.
     void Raise();
     bool IsMinimized() const;
+    // True when the window has the keyboard focus, i.e. it is the active window.
+    bool HasInputFocus() const;
     // Position of the client area's top-left corner on the desktop.
     void SetPosition(int x, int y);
     void Position(int& x, int& y) const;
@@ -74,6 +81,7 @@ public:
 
 private:
     friend class Presenter;
+    friend struct MessageBoxOwner;
     explicit Window(void* handle) : mHandle(handle) {}
     void* mHandle;  // the SDL window, kept opaque so no SDL type leaves the platform layer
 };

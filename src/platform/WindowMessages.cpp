@@ -190,6 +190,14 @@ void Translate(const SDL_Event& e)
              MakeLParam(gMouseX, gMouseY));
         break;
     }
+    case SDL_DISPLAYEVENT:
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // A display came, went or turned, or the renderer lost what it had drawn: the
+        // program hears of a display change, which draws everything anew. It concerns no
+        // one window.
+        Post(0, WM_DISPLAYCHANGE, 0, 0);
+        break;
     case SDL_QUIT:
         // The session asks the program to end (a signal or the desktop logging out).
         Post(0, WM_ENDSESSION, 1, 0);

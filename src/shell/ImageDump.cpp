@@ -116,6 +116,8 @@ std::string ImageListPage(const std::vector<ImageMemoryUse>& images, const std::
         page += MemoryCell("mBits", use.bits);
         page += MemoryCell("Palletized", use.palettized);
         page += MemoryCell("DDSurface", use.surface);
+        // A texture set that holds no bytes shows "&nbsp;" like every other column with
+        // nothing counted, not its format over a size of 0.
         page += MemoryCell(use.textureFormat ? use.textureFormat : "", use.texture);
         page += FlagCell("Volatile", use.surfaceCopy);
         page += FlagCell("Forced", use.transAlphaForced);

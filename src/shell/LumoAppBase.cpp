@@ -159,7 +159,9 @@ void LumoAppBase::Init()
         if (!LoadDemoFile(error)) {
             mDemoPlayback = false;
             ShowFatalPopup(error);
-            ExitNow(0);
+            // A demo that cannot be played is a failure: the status says so to whoever
+            // started the program.
+            ExitNow(1);
         }
     }
     gCRand.Seed(plat::TickMs());
@@ -349,7 +351,9 @@ void LumoAppBase::ReportResourceError(bool exitAfter)
 {
     const std::string text = mResourceManager->GetErrorMessage();
     if (exitAfter) {
-        PostFatalError(text, 0);
+        // The program cannot go on without its resources: it ends with a failure status,
+        // not as a clean quit.
+        PostFatalError(text, 1);
         return;
     }
     if (OnMainThread()) {

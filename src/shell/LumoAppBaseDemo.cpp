@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "base/CommonUtils.h"
+#include "shell/CrashCatcher.h"
 #include "shell/DemoDialogs.h"
 #include "widgets/EditWidget.h"
 #include "widgets/ListWidget.h"
@@ -172,6 +173,8 @@ void LumoAppBase::ReplayDueDemoCommands()
         case kDemoDisplay:
             mIsWindowed = command.value != 0;
             mRefreshRate = command.refreshRate;
+            // The mode changed without a switch: the crash text names the one in force.
+            gCrashCatcher.SetCrashInfo(BuildCrashInfo(), mLoadStartTick);
             break;
         default:
             break;

@@ -224,6 +224,7 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
         RefreshFocusState();
         if (message.wParam == SIZE_MAXIMIZED) SwitchScreenMode(false);
     } else if ((m == WM_SYSCOLORCHANGE || m == WM_DISPLAYCHANGE)) {
+        mWidgetManager->SystemColoursChangedTree();
         mWidgetManager->MarkAllDirty();
     } else if (m == WM_ACTIVATEAPP && isMain && !mHidden && !mShutdown) {
         RefreshFocusState();

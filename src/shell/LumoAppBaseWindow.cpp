@@ -90,6 +90,10 @@ void LumoAppBase::CreateMainWindow()
                               work.height, x, y);
         }
         window->SetPosition(x + frame.frameX, y + frame.caption + frame.frameY);
+        // The window is not then moved to the desktop's corner at the game's actual window
+        // size: that size covers the whole work area, and a window of the game's own size
+        // (1280x720) is kept on a large desktop. The size above already fits the usable
+        // area with the frame.
     }
     if (mMainWindow) {
         plat::SetWindowTimer(mMainWindow->Id(), 100, 0);
@@ -128,7 +132,10 @@ void LumoAppBase::CreateMainWindow()
         ExitNow(1);
     }
 
-    mHasFocus = false;
+    // A playback takes the focus from the demo alone; a recording notes what the system
+    // said, so that its playback has the focus where the recording had it.
+    mHasFocus = !mDemoPlayback && mMainWindow->HasInputFocus();
+    if (mDemoRecording && mHasFocus) mDemo.RecordActivate(mUpdateCount, true);
     mMinimizedSeen = false;
     if (mMinimized) {
         UnmuteAll(true);

@@ -1,10 +1,13 @@
 #include "platform/MessageBox.h"
 
 #include "platform/DebugLog.h"
+#include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 using plat::MessageAnswer;
 using plat::MessageButtons;
@@ -57,4 +60,21 @@ TEST(MessageBox, HeadlessVideoDriverShowsNothing)
     plat::SetHeadlessMessageAnswer(MessageAnswer::Ok);
     if (inTests)
         setenv("TORVANEL_TEST", "1", 1);
+}
+
+TEST(MessageBox, BelongsToTheMainWindowWhileOneIsOpen)
+{
+    EXPECT_EQ(plat::Window::Main(), nullptr);
+    std::string error;
+    std::unique_ptr<plat::Window> first = plat::Window::Open("first", 320, 200, false, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(plat::Window::Main(), first.get());
+    // A window re-created for another screen mode opens before the old one closes.
+    std::unique_ptr<plat::Window> second = plat::Window::Open("second", 320, 200, false, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_EQ(plat::Window::Main(), second.get());
+    first.reset();
+    EXPECT_EQ(plat::Window::Main(), second.get());
+    second.reset();
+    EXPECT_EQ(plat::Window::Main(), nullptr);
 }

@@ -205,6 +205,21 @@ TEST_F(Translation, WindowEventsBecomeWindowStateMessages)
     EXPECT_EQ(HighWordSigned(got[5].lParam), -20);
 }
 
+TEST_F(Translation, DisplayChangesAndRendererResetsBecomeADisplayChange)
+{
+    for (const uint32_t type : {uint32_t(SDL_DISPLAYEVENT), uint32_t(SDL_RENDER_TARGETS_RESET),
+                                uint32_t(SDL_RENDER_DEVICE_RESET)}) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_DISPLAYEVENT) e.display.event = SDL_DISPLAYEVENT_CONNECTED;
+        SDL_PushEvent(&e);
+        const std::vector<WindowMessage> got = Messages();
+        ASSERT_EQ(got.size(), 1u) << type;
+        EXPECT_EQ(got[0].message, WM_DISPLAYCHANGE) << type;
+        EXPECT_EQ(got[0].window, 0u) << type;
+    }
+}
+
 TEST_F(Translation, TimerTicksOnlyWhenDueAndPostedMessagesComeFirst)
 {
     VirtualClock clock(5000);

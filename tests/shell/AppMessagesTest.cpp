@@ -182,6 +182,27 @@ TEST_F(Messages, NothingIsQueuedAfterACloseAndTimersDoNotPileUp)
     EXPECT_EQ(app.QueuedMessageCount(), 4u);
 }
 
+TEST_F(Messages, AColourOrDisplayChangeReachesEveryWidgetAndRedrawsAll)
+{
+    struct ColourCount : Widget {
+        void SystemColoursChanged() override { ++changes; }
+        int changes = 0;
+    } outer, inner;
+    WidgetManager* manager = app.GetWidgetManager();
+    manager->AddWidget(&outer);
+    outer.AddWidget(&inner);
+    for (const uint32_t message : {WM_SYSCOLORCHANGE, WM_DISPLAYCHANGE}) {
+        outer.mDirty = inner.mDirty = false;
+        app.WindowProc({0, message, 0, 0});
+        Pump();
+        EXPECT_TRUE(outer.mDirty && inner.mDirty) << message;
+    }
+    EXPECT_EQ(outer.changes, 2);
+    EXPECT_EQ(inner.changes, 2);
+    outer.RemoveWidget(&inner);
+    manager->RemoveWidget(&outer);
+}
+
 TEST_F(Messages, AltF4ClosesThroughTheDefaultHandlingOtherAltKeysStop)
 {
     EXPECT_EQ(app.WindowProc({window, WM_SYSKEYDOWN, 'X', 1}), 0);

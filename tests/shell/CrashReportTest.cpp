@@ -393,4 +393,24 @@ TEST_F(CrashReport, TheCrashTextShowsTheScreenModeInForce)
     EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
 }
 
+TEST_F(CrashReport, ThePlaybacksDisplayCommandsShowInTheCrashText)
+{
+    // The recording started in a window and went full screen at update 5.
+    DemoStream recorded;
+    recorded.RecordDisplay(0, true, 60);
+    recorded.RecordDisplay(5, false, 60);
+    LumoAppBase app;
+    app.mDemoPlayback = true;
+    app.mDemo.mDemoData.SetData(recorded.mDemoData.GetData(), recorded.mDemoData.GetDataLength());
+    bool windowed = false;
+    app.mDemo.ReplayDisplay(0, windowed, app.mRefreshRate);
+    app.mIsWindowed = windowed;
+    app.PrepareCrashReport();
+    CrashFault fault;
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: No\r\n"), std::string::npos);
+    for (app.mUpdateCount = 0; app.mUpdateCount <= 5; ++app.mUpdateCount) app.ReplayDueDemoCommands();
+    ASSERT_FALSE(app.mIsWindowed);
+    EXPECT_NE(std::string(gCrashCatcher.FormatReport(fault)).find("\r\nFullscreen: Yes\r\n"), std::string::npos);
+}
+
 }  // namespace

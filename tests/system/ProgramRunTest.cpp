@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,32 @@ TEST_F(ProgramRun, WithoutADisplayItSaysSoInOneLineAndFails)
     EXPECT_TRUE(log.size() == line.size() || log[log.size() - line.size() - 1] == '\n') << log;
     // It ended before it took any user data.
     EXPECT_FALSE(std::filesystem::exists(folder + "/data"));
+}
+
+TEST_F(ProgramRun, AFatalErrorAtStartEndsWithAFailureStatus)
+{
+    namespace fs = std::filesystem;
+    // Without its resource manifest and archive, and with a demo to play that is not there.
+    const struct {
+        const char* log;
+        bool content;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"no-content.log", false, {}},
+        {"no-demo.log", true, {"-play"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.content) systemtest::LinkGameContent(folder);
+        Launch launch = Program(c.log);
+        launch.args = c.args;
+        const pid_t pid = programs::Start(launch);
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(WaitFor(pid, kEndMs), 1) << c.log;
+        // The reason was shown (the box goes to the log where none can be shown).
+        EXPECT_NE(Log(c.log).find("Message box \""), std::string::npos) << Log(c.log);
+    }
 }
 
 TEST_F(ProgramRun, AtExitOnlyTheWebAddressOfThePlayShortcutBesideTheProgramIsOpened)
