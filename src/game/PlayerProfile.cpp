@@ -335,6 +335,8 @@ void PlayerProfile::ListProfiles()
     for (const ProfileFile& file : ListProfileFiles(".sav")) {
         if (gProfileCount == kMaxProfiles) break;
         if (file.name.empty()) continue;
+        // Names that differ only in letter case are one player (as on the system the saves
+        // come from); a second file of the same name, copied in by hand, is not listed twice.
         const auto listed = std::find_if(gProfileNames, gProfileNames + gProfileCount,
                                          [&](const char* entry) { return SameProfileName(entry, file.name); });
         if (listed != gProfileNames + gProfileCount) continue;
