@@ -131,6 +131,8 @@ GameApp::~GameApp()
         delete mTitleScreen;
         mTitleScreen = nullptr;
     }
+    // The loading thread may still be loading and binding groups when the game goes before
+    // the run ended it (a failed start): it must be done before the groups are let go.
     WaitForLoadingThread();
     mResourceManager->UnloadGroup("TitleScreen");
     mResourceManager->UnloadGroup("Game");
