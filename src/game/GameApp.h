@@ -129,7 +129,8 @@ public:
     void SetLostFocusDuringDialog(bool lost);
 
     // The area the cursor is kept in while a mission runs, in desktop pixels (right and
-    // bottom exclusive): the 16:9 game area in full screen, the client area in a window.
+    // bottom exclusive): the game's picture, letterboxed across the screen, in full screen; the
+    // client area in a window.
     struct ClipRect {
         int left = 0;
         int top = 0;

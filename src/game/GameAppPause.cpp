@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "game/DrawUtils.h"
 #include "platform/DebugLog.h"
+#include "platform/Presenter.h"
 #include "platform/Window.h"
 
 namespace Lumo {
@@ -45,15 +46,19 @@ GameApp::ClipRect GameApp::ComputeClipRect(const char* prefix, bool traceWindowe
     plat::DebugOutput(FormatString("%s### Path 0 (full screen)\n", prefix));
     plat::DebugOutput(FormatString("%smax_app_window_height[%d] app_window_height[%d] actual_window_height[%d]\n",
                                    prefix, gMaxAppWindowHeight, gAppWindowHeight, gActualWindowHeight));
-    if (gActualWindowHeight != gMaxAppWindowHeight) {
-        const int d = (gMaxAppWindowHeight - gActualWindowHeight) / 2;
-        rect.top = d;
-        rect.bottom = d + gActualWindowHeight;
+    // The area is the picture as the display shows it, letterboxed across the full-screen
+    // window, not the one the sizes above describe: those were fitted to the desktop's work
+    // area at start-up (without its panels, or for a window), while full screen covers the
+    // whole desktop, and the picture is scaled to it.
+    const plat::SurfaceRect picture = plat::LetterboxRect(rect.right - rect.left, rect.bottom - rect.top, mWidth, mHeight);
+    if (picture.Width() <= 0) return rect;
+    if (picture.Height() != rect.bottom - rect.top) {
+        rect.bottom = rect.top + picture.bottom;
+        rect.top += picture.top;
         plat::DebugOutput(FormatString("%s### Path 1\n", prefix));
-    } else if (gActualWindowWidth != gMaxAppWindowWidth) {
-        const int d = (gMaxAppWindowWidth - gActualWindowWidth) / 2;
-        rect.left = d;
-        rect.right = d + gActualWindowWidth;
+    } else if (picture.Width() != rect.right - rect.left) {
+        rect.right = rect.left + picture.right;
+        rect.left += picture.left;
         plat::DebugOutput(FormatString("%s### Path 2\n", prefix));
     }
     return rect;

@@ -95,6 +95,7 @@ void WidgetManager::RefreshHover() {
 
 bool WidgetManager::MouseMove(int x, int y) {
     mLastInputUpdateCnt = mUpdateCnt;
+    ++mMouseInputCount;
     if (mDownButtons == 0) {
         mMouseIn = true;
         MousePosition(x, y);
@@ -137,6 +138,7 @@ void WidgetManager::DismissPopupWidget() {
 
 bool WidgetManager::MouseDown(int x, int y, int clickCount) {
     mLastInputUpdateCnt = mUpdateCnt;
+    ++mMouseInputCount;
     const int bit = ButtonBit(clickCount);
     mActualDownButtons |= bit;
     MousePosition(x, y);
@@ -157,6 +159,7 @@ bool WidgetManager::MouseDown(int x, int y, int clickCount) {
 
 bool WidgetManager::MouseUp(int x, int y, int clickCount) {
     mLastInputUpdateCnt = mUpdateCnt;
+    const unsigned inputCount = ++mMouseInputCount;
     const int bit = ButtonBit(clickCount);
     mActualDownButtons &= ~bit;
     if (mLastDownWidget && (mDownButtons & bit)) {
@@ -169,12 +172,15 @@ bool WidgetManager::MouseUp(int x, int y, int clickCount) {
     } else {
         mDownButtons &= ~bit;
     }
-    MousePosition(x, y);
+    // A release that asked a question and waited for the answer (a modal loop) let newer
+    // mouse input in: the hover stays with where the mouse is now, not with this point.
+    if (mMouseInputCount == inputCount) MousePosition(x, y);
     return true;
 }
 
 bool WidgetManager::MouseLeftWindow() {
     mLastInputUpdateCnt = mUpdateCnt;
+    ++mMouseInputCount;
     mMouseIn = false;
     if (Widget* old = mOverWidget) {
         mOverWidget = nullptr;
@@ -332,6 +338,9 @@ void WidgetManager::PopModalWidget(Widget* widget) {
         mModalStack.pop_back();
         if (!unwindFurther) break;
     }
+    // The widgets below are within the mouse's reach again: the one under it lights up now,
+    // not at the next move, and one lit before the modal widget came goes out.
+    RefreshHover();
 }
 
 void WidgetManager::SetMouseMapping(const Rect& logical, const Rect& window) {

@@ -50,6 +50,7 @@ public:
     bool mMouseIn = false;
     int mLastMouseX = 0;
     int mLastMouseY = 0;
+    unsigned mMouseInputCount = 0;  // mouse events taken in, wrapping
     int mDownButtons = 0;        // pressed on the capture holder and still held: 1, 2, 4
     int mActualDownButtons = 0;  // physically held
     int mLastInputUpdateCnt = 0;

@@ -669,36 +669,29 @@ TEST_F(BoardRun, DuringADemoTheBoardsClockFollowsTheUpdates)
 TEST_F(BoardRun, TheCursorIsConfinedToTheGameAreaOfAFullScreen)
 {
     struct Case {
-        int maxWidth, maxHeight, actualWidth, actualHeight;
-        int top, bottom, left, right;  // -1: the client area's own side
+        int screenWidth, screenHeight;
+        int top, bottom, left, right;  // -1: the screen's own side
     };
     const Case cases[] = {
-        {1920, 1200, 1920, 1080, 60, 1140, -1, -1},
-        {2560, 1080, 1920, 1080, -1, -1, 320, 2240},
-        {1920, 1080, 1920, 1080, -1, -1, -1, -1},
+        {1920, 1200, 60, 1140, -1, -1},
+        {2560, 1080, -1, -1, 320, 2240},
+        {1920, 1080, -1, -1, -1, -1},
     };
     headless::HeadlessGame app;
     app.mIsWindowed = true;
     app.Init();
     ASSERT_NE(app.MainWindow(), nullptr);
-    const GameApp::ClipRect client = app.ComputeClipRect("", false);
     app.mIsWindowed = false;
-    const int saved[4] = {gMaxAppWindowWidth, gMaxAppWindowHeight, gActualWindowWidth, gActualWindowHeight};
+    // The window stands for the screen a full-screen window covers.
     for (const Case& c : cases) {
-        gMaxAppWindowWidth = c.maxWidth;
-        gMaxAppWindowHeight = c.maxHeight;
-        gActualWindowWidth = c.actualWidth;
-        gActualWindowHeight = c.actualHeight;
+        app.MainWindow()->SetPosition(0, 0);
+        app.MainWindow()->SetClientSize(c.screenWidth, c.screenHeight);
         const GameApp::ClipRect rect = app.ComputeClipRect("", false);
-        EXPECT_EQ(rect.top, c.top == -1 ? client.top : c.top) << c.maxWidth << "x" << c.maxHeight;
-        EXPECT_EQ(rect.bottom, c.bottom == -1 ? client.bottom : c.bottom) << c.maxWidth << "x" << c.maxHeight;
-        EXPECT_EQ(rect.left, c.left == -1 ? client.left : c.left) << c.maxWidth << "x" << c.maxHeight;
-        EXPECT_EQ(rect.right, c.right == -1 ? client.right : c.right) << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(rect.top, c.top == -1 ? 0 : c.top) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(rect.bottom, c.bottom == -1 ? c.screenHeight : c.bottom) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(rect.left, c.left == -1 ? 0 : c.left) << c.screenWidth << "x" << c.screenHeight;
+        EXPECT_EQ(rect.right, c.right == -1 ? c.screenWidth : c.right) << c.screenWidth << "x" << c.screenHeight;
     }
-    gMaxAppWindowWidth = saved[0];
-    gMaxAppWindowHeight = saved[1];
-    gActualWindowWidth = saved[2];
-    gActualWindowHeight = saved[3];
     app.mIsWindowed = true;
 
     // The update keeps the confinement as wanted.

@@ -121,6 +121,57 @@ TEST_F(ScreenMode, AMidMissionSwitchPausesPlayUntilTheSpaceBar)
     }
 }
 
+// In a mission the cursor is kept on the picture the window shows: in full screen the game's
+// screen letterboxed across the desktop (the offscreen driver's, 1024 by 768, so 1024 by 576
+// with bars of 96 above and below), in a window its client area, whatever the shape of the
+// desktop's work area the game was fitted to.
+struct WindowArea {
+    int x, y, w, h;
+};
+struct DesktopCase {
+    int workWidth, workHeight;
+    WindowArea fullScreen, windowed;
+};
+
+class ScreenModeOnDesktop : public ScreenMode, public testing::WithParamInterface<DesktopCase> {};
+
+TEST_P(ScreenModeOnDesktop, InAMissionTheCursorIsKeptOnThePictureTheWindowShows)
+{
+    const DesktopCase& c = GetParam();
+    plat::SetStandInWorkArea({0, 0, c.workWidth, c.workHeight});
+    ScenarioGame app;
+    Board* board = QuickGameUnderWay(app);
+    ASSERT_NE(board, nullptr);
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a window" : "full screen");
+        AltEnter(app);
+        Focus(app, true);
+        ASSERT_EQ(app.mIsWindowed, windowed);
+        Key(app, SDLK_SPACE, SDL_SCANCODE_SPACE);
+        ASSERT_TRUE(app.mCursorClipApplied);
+        const SDL_Rect* rect = SDL_GetWindowMouseRect(SDL_GetWindowFromID(app.MainWindow()->Id()));
+        ASSERT_NE(rect, nullptr);
+        const WindowArea& e = windowed ? c.windowed : c.fullScreen;
+        EXPECT_EQ(rect->x, e.x);
+        EXPECT_EQ(rect->y, e.y);
+        EXPECT_EQ(rect->w, e.w);
+        EXPECT_EQ(rect->h, e.h);
+        // Its corner is the logical screen's.
+        int x = rect->x, y = rect->y;
+        app.MapWindowToLogical(x, y);
+        app.GetWidgetManager()->MapMousePosition(x, y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ScreenModeOnDesktop,
+                         testing::Values(DesktopCase{1024, 600, {0, 96, 1024, 576}, {0, 0, 1024, 576}},
+                                         DesktopCase{1366, 768, {0, 96, 1024, 576}, {0, 0, 1280, 720}}),
+                         [](const testing::TestParamInfo<DesktopCase>& info) {
+                             return std::to_string(info.param.workWidth) + "x" + std::to_string(info.param.workHeight);
+                         });
+
 TEST_F(ScreenMode, OnTheMenuTheTunePlaysOnAndOpenOptionsShowTheModeAltEnterSwitchedTo)
 {
     ScenarioGame app;

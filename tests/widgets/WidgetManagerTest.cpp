@@ -153,7 +153,56 @@ TEST_F(ManagerTest, ModalWidgetTakesHoverCaptureAndFocusAndGivesFocusBack) {
     manager.PopModalWidget(dialog);
     EXPECT_EQ(manager.mBaseModalWidget, nullptr);
     EXPECT_EQ(manager.mFocusWidget, field);
-    EXPECT_EQ(Take(), (Log{"F gotfocus"}));
+    // The field is under the mouse again: it takes the hover back at once.
+    EXPECT_EQ(Take(), (Log{"F gotfocus", "F enter", "F move 10,10"}));
+}
+
+// A link that asks a question on its release and waits for the answer: the question is a
+// modal widget, answered with the mouse elsewhere, then taken away before the release ends.
+struct AskingLink : ProbeWidget {
+    using ProbeWidget::ProbeWidget;
+    std::function<void()> ask;
+    void MouseUp(int x, int y, int button, int count) override {
+        ProbeWidget::MouseUp(x, y, button, count);
+        if (ask) ask();
+    }
+};
+
+TEST_F(ManagerTest, AModalWidgetGoneGivesTheHoverToTheWidgetUnderTheLastPoint) {
+    ProbeWidget* other = Add("O", 0, 100, 100, 20);
+    owned.push_back(std::make_unique<AskingLink>("L", &log, 0, 0, 100, 20));
+    auto* link = static_cast<AskingLink*>(owned.back().get());
+    manager.AddWidget(link);
+    ProbeWidget* question = Add("Q", 200, 100, 50, 50);
+    manager.RemoveWidget(question);
+    const struct {
+        const char* name;
+        int answerX, answerY;  // where the answer leaves the mouse
+        ProbeWidget* lit;      // under that point once the question is gone
+    } cases[] = {{"over the other widget", 50, 110, other}, {"over nothing", 50, 300, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link->ask = [&] {
+            manager.AddWidget(question);
+            manager.PushModalWidget(question);
+            manager.MouseMove(c.answerX, c.answerY);  // the question's own loop takes the mouse in
+            manager.RemoveWidget(question);
+            manager.PopModalWidget(question);
+        };
+        manager.MouseMove(10, 10);
+        manager.MouseDown(10, 10, 1);
+        manager.MouseUp(10, 10, 1);
+        EXPECT_FALSE(link->mIsOver);
+        EXPECT_EQ(manager.mOverWidget, c.lit);
+        EXPECT_EQ(other->mIsOver, c.lit == other);
+        EXPECT_EQ(manager.mLastMouseX, c.answerX);
+        EXPECT_EQ(manager.mLastMouseY, c.answerY);
+    }
+    // A release that asks nothing still ends with the hover at its own point.
+    link->ask = nullptr;
+    manager.MouseDown(10, 10, 1);
+    manager.MouseUp(50, 110, 1);
+    EXPECT_EQ(manager.mOverWidget, other);
 }
 
 TEST_F(ManagerTest, PopUnwindsLevelsWhoseModalWidgetLeftTheTree) {
