@@ -138,6 +138,8 @@ bool SaveHighScores()
     return false;
 }
 
+void DeleteHighScores() { unlink(FilePath().c_str()); }
+
 void ResetTopTen()
 {
     for (int i = 0; i < kTopTenCount; ++i) {

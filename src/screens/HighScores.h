@@ -58,6 +58,8 @@ bool LoadHighScores();
 // Writes the block to a temporary file and renames it over the file, so a failed save
 // leaves the previous file whole; false on any failure.
 bool SaveHighScores();
+// Removes the file; the block stays as it is.
+void DeleteHighScores();
 void ResetTables();
 // The top ten to the default captains; each row's rank and name stay as they were.
 void ResetTopTen();

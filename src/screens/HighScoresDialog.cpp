@@ -14,7 +14,6 @@
 #include "screens/Menu.h"
 #include "widgets/DialogButton.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace Lumo {
@@ -88,7 +87,7 @@ void HighScoresDialog::Update()
     if (answer != 0 && answer != 1) return;
     mResetPending = false;
     if (answer != 1) return;
-    std::remove((GetUserDataDir() + gHighScoresFileName).c_str());
+    DeleteHighScores();
     ResetTables();
 }
 
