@@ -122,7 +122,8 @@ public:
     void UpdateShips();
     void UpdateShipFoam();
     void UpdateShipLimit();
-    // A ship of the given type, as CreateShip makes one from row `row` of the ship table.
+    // A ship of the given type, as CreateShip makes one from row `row` of the ship table
+    // (CreateShip counts the creation).
     void CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints);
     // One step of a sinking ship, a frame further down (and `fade` fainter) when the frame is
     // due; true once it has gone under.

@@ -66,6 +66,9 @@ bool Reached(uint32_t now, uint32_t due) { return int32_t(now - due) >= 0; }
 
 void Board::CreateShip(char, int side, int layer, int row, float speed, float hitPoints)
 {
+    // Every creation asked for counts, one whose row or layer is out of range or whose
+    // pictures are not loaded yet too.
+    ++mShipsCreated;
     if (row < 0 || row >= kShipTypeRows) return;
     CreateShipOfType(gShipTypeTable[row], row, side, layer, speed, hitPoints);
 }
@@ -73,7 +76,6 @@ void Board::CreateShip(char, int side, int layer, int row, float speed, float hi
 void Board::CreateShipOfType(const ShipTypeRow& type, int row, int side, int layer, float speed, float hitPoints)
 {
     if (layer < 0 || layer >= kShipLayerCount) return;
-    ++mShipsCreated;  // a ship whose pictures are not loaded yet counts too
     auto ship = std::make_unique<Ship>();
     ship->id = NextShipId();
     const bool hospital = mMissionType == kMissionTypeHospital && !mHospitalShipOnScreen &&

@@ -11,7 +11,7 @@
 #include "widgets/DialogButton.h"
 #include "widgets/WidgetManager.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -29,22 +29,30 @@ constexpr int kBoatEvery = 24;
 using FileHandle = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 bool IsBlank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The next word of the file (up to white space) as a 32-bit number; false at the end of the
-// file and for a word that is not one.
+// The next number of the file, read as the C library's "%d" scan reads it: white space
+// skipped, one optional sign, then the digits up to the first character that is not one,
+// which stays for the next read (so "300-400" is two numbers). False at the end of the
+// file, where no digit follows, and for a number past 32 bits, which the scan would not
+// keep whole.
 bool ReadNumber(FILE* file, int32_t& value)
 {
     int c;
     do c = std::getc(file);
     while (c != EOF && IsBlank(c));
-    char word[12];
-    size_t length = 0;
-    for (; c != EOF && !IsBlank(c); c = std::getc(file)) {
-        if (length == sizeof word) return false;
-        word[length++] = char(c);
-    }
-    const auto [end, error] = std::from_chars(word, word + length, value);
-    return length > 0 && error == std::errc() && end == word + length;
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') c = std::getc(file);
+    if (!IsDigit(c)) return false;
+    // Counted past the largest magnitude no further, so any run of digits is read whole.
+    constexpr int64_t kLimit = int64_t(INT32_MAX) + 2;
+    int64_t magnitude = 0;
+    for (; IsDigit(c); c = std::getc(file)) magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
+    if (c != EOF) std::ungetc(c, file);
+    const int64_t number = negative ? -magnitude : magnitude;
+    if (number < INT32_MIN || number > INT32_MAX) return false;
+    value = int32_t(number);
+    return true;
 }
 
 // A marker this far off the screen could not show any part of it; the rectangles drawn

@@ -37,10 +37,12 @@ using MapPoints = std::array<MapPoint, kMapPointCount>;
 
 // "map.dat": one text line "<mission number> <x> <y> <flag>" per mission in career order.
 // The reader presets each point to (index, 0, 0) before reading it, discards the mission
-// number and takes the index from the line's position. Every line of four whole 32-bit
-// numbers is kept as it is, off the screen or of an unknown kind too (drawn as a reached
-// mission), so that one odd line does not cost the whole map. A line that is missing or not
-// four such numbers stops the reading: false, with levelCount the number of lines read and
+// number and takes the index from the line's position. Numbers are read as the "%d" scan
+// reads them (a sign of either kind, digits up to the next character that is not one), and
+// only numbers of 32 bits are taken. Every line of four such numbers is kept as it is, off the
+// screen or of an unknown kind too (drawn as a reached mission), so that one odd line does not
+// cost the whole map. A line that is missing or not four such numbers stops the reading: false,
+// with levelCount the number of lines read and
 // the later points left as they were. Otherwise levelCount is one more than the index of the
 // last point with a marker.
 bool ReadMapFile(const std::string& path, MapPoints& points, int& levelCount);

@@ -199,9 +199,11 @@ void PictureBox::ReportError(const std::string& text)
 {
     // The answer is the error box's from here on, never an older question's.
     gGameApp->mDialogAnswer = -1;
+    // The panel and the box are drawn again under the box that comes up.
+    for (Widget* widget : mPanel) widget->MarkDirty();
+    MarkDirty();
     gGameApp->ShowDialog(kPhotoDialog, true, Localization::GetString(kErrorHeader), text,
                          Localization::GetString(kOkLabel), Dialog::BUTTONS_FOOTER);
-    MarkDirty();
 }
 
 void PictureBox::ShowSavedPhoto()

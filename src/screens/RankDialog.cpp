@@ -13,6 +13,7 @@
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/Image.h"
+#include "platform/Clock.h"
 #include "screens/HighScores.h"
 #include "shell/ErrorLog.h"
 
@@ -90,6 +91,8 @@ const char* const kPortuguesePraise[] = {
     "Foi incrivel,",
     "Parabens,",
 };
+// The pick is rand() % 19, so no phrase past the 19th is ever shown: the Polish list keeps
+// 20 like the others, not the 38 it once had.
 const char* const kPolishPraise[] = {
     "Dobra robota,",
     "Niezla robota,",
@@ -251,7 +254,8 @@ const char* RankDialog::PraisePhrase(int index)
 RankDialog::RankDialog(Board* board)
     : OutcomeDialog(board, {IMAGE_PROMOTION_DIALOG_BACK, "", Insets{-10, 45, 23, 20}, 30, FONT_RANKHEADER,
                             Color(255, 246, 109), Color(0, 57, 20), {133, 157}, Color(0, 255, 0)}),
-      mLevel(board->mLevel)
+      mLevel(board->mLevel),
+      mOpenedAt(plat::TickMs())
 {
     PlayerProfile& profile = Profile();
     mGameComplete = mLevel == kLastCareerLevel;

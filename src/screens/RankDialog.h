@@ -6,6 +6,8 @@
 #pragma once
 #include "screens/OutcomeDialog.h"
 
+#include <cstdint>
+
 namespace Lumo {
 
 class RankDialog : public OutcomeDialog {
@@ -28,6 +30,7 @@ public:
     bool mPromotion;
     int mScoreBonus = 0;
     int mPraiseIndex = -1;   // picked at the first draw
+    uint32_t mOpenedAt;      // the system timer when the dialog was made
 
 private:
     void DrawCertificate(Graphics* g);

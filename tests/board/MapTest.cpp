@@ -107,6 +107,8 @@ TEST_F(MapFolder, ReadingTakesTheLinesInOrderAndStopsAtTheFirstDamagedOne)
         {"a number with a tail", withLine(4, "10 20x 3"), false, 4},
         {"beyond 32 bits", withLine(9, "4294967296 20 3"), false, 9},
         {"a kind beyond 32 bits", withLine(9, "20 30 -2147483649"), false, 9},
+        {"a sign alone", withLine(6, "10 + 3"), false, 6},
+        {"two signs", withLine(6, "10 +-3 3"), false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,6 +164,11 @@ TEST_F(MapFolder, ALineOfFourNumbersIsKeptWhereverItsPointAndWhateverItsKind)
         {"1280 20 3", {1280, 20, 3}},
         {"20 720 4", {20, 720, 4}},
         {"-2147483648 2147483647 2147483647", {INT32_MIN, INT32_MAX, INT32_MAX}},
+        {"+300 +40 3", {300, 40, 3}},
+        {"300-400 3", {300, -400, 3}},
+        {"300+400+3", {300, 400, 3}},
+        {"-0 0020 +000000000000000000000000000000000004", {0, 20, 4}},
+        {"\t20\r\n\n30  3", {20, 30, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -150,8 +150,14 @@ TEST_F(ShipsBoard, AShipWhoseGroupIsNotLoadedIsNotCreatedAndHoldsNothing)
     Ship* hospital = Create(0, 9, kDestroyer);
     ASSERT_NE(hospital, nullptr);
     EXPECT_TRUE(hospital->hospital);
-    // Both creations count, the one that placed nothing too.
+    // Both creations count, the one that placed nothing too, and so do those asked for on a
+    // layer or a ship row that does not exist.
     EXPECT_EQ(board.mShipsCreated, 2);
+    for (const auto& [layer, row] : {std::pair{-1, kDestroyer}, {12, kDestroyer}, {3, -1}, {3, kShipTypeRows}}) {
+        EXPECT_EQ(Create(0, layer, row), nullptr);
+    }
+    EXPECT_EQ(board.mShipsCreated, 6);
+    EXPECT_EQ(board.mShips.size(), 1u);
 }
 
 TEST_F(ShipsBoard, TheHospitalShipIsTheFirstOnLayersEightToTenOfAHospitalMission)

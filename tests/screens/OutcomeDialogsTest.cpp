@@ -15,6 +15,7 @@
 #include "game/Localization.h"
 #include "game/PlayerProfile.h"
 #include "game/ProfileFixture.h"
+#include "platform/Clock.h"
 #include "screens/HighScores.h"
 #include "screens/Menu.h"
 #include "shell/ErrorLog.h"
@@ -178,6 +179,18 @@ TEST_F(OutcomeDialogs, TheLastLevelOfACampaignPromotesAndTheProfileIsSavedEither
         const PlayerProfile saved = Saved();
         EXPECT_EQ(saved.mRank, c.rankAfter);
         EXPECT_EQ(saved.mPlaySeconds, 5000 + c.level);
+    }
+}
+
+TEST_F(OutcomeDialogs, TheDialogNotesTheSystemTimerWhenItIsMade)
+{
+    board->mLevel = 40;
+    for (uint32_t now : {0u, 73215u, 0xFFFFFFF0u}) {
+        plat::VirtualClock clock(now);
+        clock.Install();
+        RankDialog dialog(board.get());
+        clock.AdvanceMs(500);
+        EXPECT_EQ(dialog.mOpenedAt, now);
     }
 }
 

@@ -250,7 +250,15 @@ TEST_F(PictureBoxTest, AnUnreadableImageIsReportedAndTheEditorGoesOnWithTheLastG
     box.Press(PictureBox::kMirror);
     const uint32_t mirrored = box.mPicture.mBits[0];
 
+    // The panel beside the box and the box itself are drawn again around the error box.
+    Widget left, right;
+    box.mPanel = {&left, &right};
+    box.mDirty = left.mDirty = right.mDirty = false;
     EXPECT_FALSE(box.LoadPicture(pictures + "/Z.tga", false, true, false));
+    EXPECT_TRUE(box.mDirty);
+    EXPECT_TRUE(left.mDirty);
+    EXPECT_TRUE(right.mDirty);
+    box.mPanel.clear();
     Dialog* error = app->FindDialog(PictureBox::kPhotoDialog);
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->mDialogHeader, Localization::GetString(39));
