@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -29,6 +30,8 @@ std::map<std::string, uint32_t> gRegistered;
 std::atomic<int> gMouseX{0};
 std::atomic<int> gMouseY{0};
 std::atomic<bool> gMouseInside{false};
+// The window that has the keyboard focus, as the focus events tell; 0 for none.
+uint32_t gFocusWindow = 0;
 // The window moved or changed size since SDL last saw the pointer move: SDL's idea of the
 // pointer's place in the window is that of before.
 bool gPointerStale = false;
@@ -71,8 +74,14 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_MINIMIZED: Post(e.windowID, WM_SIZE, SIZE_MINIMIZED, 0); break;
     case SDL_WINDOWEVENT_MAXIMIZED: Post(e.windowID, WM_SIZE, SIZE_MAXIMIZED, 0); break;
     case SDL_WINDOWEVENT_RESTORED: Post(e.windowID, WM_SIZE, SIZE_RESTORED, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: Post(e.windowID, WM_ACTIVATEAPP, 1, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_LOST: Post(e.windowID, WM_ACTIVATEAPP, 0, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        gFocusWindow = e.windowID;
+        Post(e.windowID, WM_ACTIVATEAPP, 1, 0);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (gFocusWindow == e.windowID) gFocusWindow = 0;
+        Post(e.windowID, WM_ACTIVATEAPP, 0, 0);
+        break;
     case SDL_WINDOWEVENT_CLOSE: Post(e.windowID, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_ENTER: gMouseInside = true; break;
     case SDL_WINDOWEVENT_LEAVE: gMouseInside = false; break;
@@ -131,6 +140,22 @@ void TranslateText(const SDL_TextInputEvent& e)
     for (unsigned char c : Utf8ToCp1251(e.text)) Post(e.windowID, WM_CHAR, c, 1);
 }
 
+bool OnX11()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+// Where the X server has the pointer, in the window's client coordinates.
+void PointerInWindow(SDL_Window* window, int& x, int& y)
+{
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+}
+
 // SDL gives a button the place where it last saw the pointer move. A window that moved or
 // went full screen under a resting pointer (a window manager placing it, a switch of screen
 // mode) leaves that place wrong; on X11 the server knows where the pointer is.
@@ -138,14 +163,41 @@ void ButtonPoint(const SDL_MouseButtonEvent& e, int& x, int& y)
 {
     x = e.x;
     y = e.y;
-    const char* driver = SDL_GetCurrentVideoDriver();
     SDL_Window* window = SDL_GetWindowFromID(e.windowID);
-    if (!gPointerStale || !window || !driver || std::strcmp(driver, "x11") != 0) return;
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(window, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
+    if (gPointerStale && window && OnX11()) PointerInWindow(window, x, y);
+}
+
+// While the window confines the pointer, a point outside its rectangle is taken as the
+// nearest point on it, and the pointer is put back there. On X11 the rectangle is made of
+// pointer barriers, which a diagonal move lets through where the rectangle's edge meets the
+// screen's (full screen with bands above and below the picture); SDL then reports the move
+// on the rectangle's edge while the pointer itself rests in the band, so the server is
+// asked where it is. The game must never see or draw the pointer in a band. As with SDL's
+// own rectangle, only a window with the focus holds the pointer, so it is never taken from
+// another program.
+void HoldOnMouseRect(uint32_t windowId, int& x, int& y)
+{
+    if (windowId == 0 || windowId != gFocusWindow) return;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    const SDL_Rect* rect = window ? SDL_GetWindowMouseRect(window) : nullptr;
+    if (!rect || rect->w <= 0 || rect->h <= 0) return;
+    const auto holdX = [rect](int value) { return std::clamp(value, rect->x, rect->x + rect->w - 1); };
+    const auto holdY = [rect](int value) { return std::clamp(value, rect->y, rect->y + rect->h - 1); };
+    const bool x11 = OnX11();
+    int pointerX = x, pointerY = y;
+    if (x11) PointerInWindow(window, pointerX, pointerY);
+    x = holdX(x);
+    y = holdY(y);
+    if (holdX(pointerX) == pointerX && holdY(pointerY) == pointerY) return;
+    if (x11) {
+        // SDL warps nothing inside a window while its barriers stand; a warp from the
+        // root window passes them.
+        int windowX = 0, windowY = 0;
+        SDL_GetWindowPosition(window, &windowX, &windowY);
+        SDL_WarpMouseGlobal(windowX + holdX(pointerX), windowY + holdY(pointerY));
+    } else {
+        SDL_WarpMouseInWindow(window, holdX(pointerX), holdY(pointerY));
+    }
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& e)
@@ -160,6 +212,7 @@ void TranslateButton(const SDL_MouseButtonEvent& e)
     }
     int x, y;
     ButtonPoint(e, x, y);
+    HoldOnMouseRect(e.windowID, x, y);
     NoteMouse(x, y);
     uint32_t message;
     if (e.type == SDL_MOUSEBUTTONUP) message = base + 1;
@@ -174,12 +227,15 @@ void Translate(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP: TranslateKeyEvent(e.key); break;
     case SDL_TEXTINPUT: TranslateText(e.text); break;
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         gPointerStale = false;
-        NoteMouse(e.motion.x, e.motion.y);
-        Post(e.motion.windowID, WM_MOUSEMOVE, MouseKeyState(e.motion.state), MakeLParam(e.motion.x, e.motion.y));
+        int x = e.motion.x, y = e.motion.y;
+        HoldOnMouseRect(e.motion.windowID, x, y);
+        NoteMouse(x, y);
+        Post(e.motion.windowID, WM_MOUSEMOVE, MouseKeyState(e.motion.state), MakeLParam(x, y));
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: TranslateButton(e.button); break;
     case SDL_MOUSEWHEEL: {

@@ -284,3 +284,99 @@ TEST_F(Translation, ClickAfterTheWindowMovedUnderARestingPointerIsWhereThePointe
     EXPECT_EQ(LowWordSigned(got[1].lParam), 70);
     EXPECT_EQ(HighWordSigned(got[1].lParam), 50);
 }
+
+// Full screen on a desktop of another shape: the picture is confined with bands above and
+// below, and a move that slipped past the confinement (as a diagonal one does where its
+// edge meets the screen's) reaches the program on the picture's nearest point, the pointer
+// put back there; a window without the focus, or not confined, leaves the pointer alone.
+// Under X11 the server's pointer is placed first (a warp passes the confinement) and is the
+// one put back; elsewhere the pushed move stands for where the pointer went.
+TEST_F(Translation, APointerOffTheConfinedPictureIsHeldOnItsNearestPoint)
+{
+    using Point = std::pair<int, int>;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::string(driver) == "x11";
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->Id());
+    const auto confine = [&] {
+        int left = 0, top = 0;
+        window->Position(left, top);
+        return window->ConfineMouse(left, top + 12, left + 320, top + 188);
+    };
+    // Where the pointer is, in the window.
+    const auto pointer = [&] {
+        Point at;
+        if (x11) {
+            int left = 0, top = 0;
+            SDL_GetWindowPosition(sdlWindow, &left, &top);
+            SDL_GetGlobalMouseState(&at.first, &at.second);
+            at.first -= left;
+            at.second -= top;
+        } else {
+            SDL_GetMouseState(&at.first, &at.second);
+        }
+        return at;
+    };
+    // The pointer moved to (x, y); the last point the program was given.
+    const auto move = [&](int x, int y) {
+        if (x11) {
+            int left = 0, top = 0;
+            SDL_GetWindowPosition(sdlWindow, &left, &top);
+            SDL_WarpMouseGlobal(left + x, top + y);
+        }
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = window->Id();
+        e.motion.x = x;
+        e.motion.y = y;
+        SDL_PushEvent(&e);
+        // The pointer put back moves again, onto the point the program was given.
+        Point last{-1000, -1000};
+        for (const WindowMessage& m : Messages()) {
+            if (m.message == WM_MOUSEMOVE) last = {LowWordSigned(m.lParam), HighWordSigned(m.lParam)};
+        }
+        return last;
+    };
+    // Nothing holds the pointer: the program is given the pushed move, or under X11 the
+    // pointer stays where it went (SDL itself may still report it on the rectangle).
+    const auto expectLeftAlone = [&](int x, int y) {
+        const Point given = move(x, y);
+        EXPECT_EQ(x11 ? pointer() : given, Point(x, y));
+    };
+    ASSERT_TRUE(confine());
+
+    // Not yet the focused window: SDL's own confinement would not hold it either.
+    expectLeftAlone(10, 199);
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Messages();
+    const struct {
+        Point from, held;
+    } cases[] = {
+        {{10, 199}, {10, 187}}, {{10, 0}, {10, 12}},      {{0, 11}, {0, 12}},       {{319, 188}, {319, 187}},
+        {{-4, -30}, {0, 12}},   {{400, 250}, {319, 187}}, {{160, 100}, {160, 100}}, {{0, 12}, {0, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.first << "," << c.from.second);
+        EXPECT_EQ(move(c.from.first, c.from.second), c.held);
+        EXPECT_EQ(LastMousePoint().x, c.held.first);
+        EXPECT_EQ(LastMousePoint().y, c.held.second);
+        // A pushed move leaves SDL's own idea of the pointer alone, so only a pointer put
+        // back can be asked for where it is.
+        if (x11 || c.from != c.held) EXPECT_EQ(pointer(), c.held);
+    }
+
+    // A press there too.
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 30, 195);
+    std::vector<WindowMessage> got = Messages();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front().message, uint32_t(WM_LBUTTONDOWN));
+    EXPECT_EQ(LowWordSigned(got.front().lParam), 30);
+    EXPECT_EQ(HighWordSigned(got.front().lParam), 187);
+
+    window->ReleaseMouse();
+    expectLeftAlone(10, 199);
+    ASSERT_TRUE(confine());
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Messages();
+    expectLeftAlone(10, 195);
+}
