@@ -195,6 +195,9 @@ bool PictureBox::LoadPicture(const std::string& path, bool framed, bool reportEr
     return false;
 }
 
+// The box is modal, but nothing waits for it here: Update takes its answer (see
+// mReloadPending), as it takes the chooser's, so the press or the chooser's answer that led
+// here returns at once instead of running the loop from inside a widget's handler.
 void PictureBox::ReportError(const std::string& text)
 {
     // The answer is the error box's from here on, never an older question's.
@@ -361,6 +364,8 @@ bool PictureBox::SavePhoto()
                        ReplaceFileThrough(path, [&](int, const std::string& temporary) {
                            return ImageLib::WriteJPEGRect(temporary, mPicture, left, top, width, height);
                        }) == FileReplace::kDone;
+    // A photo that was not written is said so, and the editor stays open on the picture
+    // (Press), rather than closing and then finding the photo it meant to show unreadable.
     if (!saved) ReportError(SaveErrorText());
     return saved;
 }
