@@ -269,7 +269,9 @@ RankDialog::RankDialog(Board* board)
     // board starts the counts again from zero when it is built.
 
     // The board has added this level's score: the bonus comes from the total before it.
-    // The level's record was kept by the board when it changed.
+    // The level's record was kept by the board when it changed (UpdateLevelRecord), its best
+    // time against the level's own time: the career's accumulated play seconds, which grow
+    // with every mission, would put a career's total in the level's row as its time.
     const int64_t before = int64_t(profile.mTotalScore) - board->mShownScore;
     if (before > 0) {
         mScoreBonus = int((before / 100) * 10.0 / 12.0);
