@@ -56,10 +56,13 @@ Size DesktopSize()
 
 namespace {
 WorkArea gStandInWorkArea;
+std::optional<bool> gStandInInputFocus;
 std::atomic<Window*> gMainWindow{nullptr};
 }
 
 void SetStandInWorkArea(const WorkArea& area) { gStandInWorkArea = area; }
+
+void SetStandInInputFocus(std::optional<bool> focused) { gStandInInputFocus = focused; }
 
 WorkArea DesktopWorkArea()
 {
@@ -177,7 +180,11 @@ void Window::Raise()
 
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_MINIMIZED) != 0; }
 
-bool Window::HasInputFocus() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_INPUT_FOCUS) != 0; }
+bool Window::HasInputFocus() const
+{
+    if (gStandInInputFocus) return *gStandInInputFocus;
+    return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
 
 void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, y); }
 

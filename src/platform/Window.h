@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace plat {
@@ -33,6 +34,11 @@ WorkArea DesktopWorkArea();
 // Sets the area DesktopWorkArea answers with (width 0: the desktop's own again). Tests run on
 // SDL's offscreen desktop, whose size is fixed; they choose the desktop the game fits into.
 void SetStandInWorkArea(const WorkArea& area);
+
+// What HasInputFocus answers for every window while one is set (nullopt: the system's own
+// answer again). SDL's offscreen driver never gives a window the focus; tests choose whether
+// a new window comes up focused.
+void SetStandInInputFocus(std::optional<bool> focused);
 
 class Window {
 public:

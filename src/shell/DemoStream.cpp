@@ -162,6 +162,8 @@ void DemoStream::RecordDisplay(uint32_t updateCount, bool windowed, int refreshR
     mDemoData.WriteByte(static_cast<uint8_t>(refreshRate));
 }
 
+void DemoStream::RecordScreenModeKey(uint32_t updateCount) { WriteLongHeader(updateCount, kDemoScreenModeKey); }
+
 void DemoStream::RecordIdle(uint32_t updateCount) { WriteLongHeader(updateCount, kDemoIdle); }
 
 void DemoStream::RecordRegistryRead(uint32_t updateCount, const std::optional<DemoRegistryValue>& value)

@@ -40,6 +40,8 @@ enum : int {
     kDemoSyncBuffer = 18,
     kDemoMouseWheel = 21,
     kDemoDisplay = 23,
+    // Alt+Enter taken for a screen-mode switch.
+    kDemoScreenModeKey = 24,
     kDemoIdle = 31,
 };
 
@@ -98,6 +100,7 @@ public:
     void RecordMouseInWindow(uint32_t updateCount, bool inside);
     void RecordLoadingDone(uint32_t updateCount);
     void RecordDisplay(uint32_t updateCount, bool windowed, int refreshRate);
+    void RecordScreenModeKey(uint32_t updateCount);
     void RecordIdle(uint32_t updateCount);
 
     // Synchronised results, recorded where the operation ran.

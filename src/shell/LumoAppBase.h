@@ -209,6 +209,10 @@ public:
     void RefreshFocusState();
     void SetMinimized(bool minimized);
     void ClearKeyStates();
+    // Alt+Enter as the deferred pass takes it: a switch of the screen mode, with every key
+    // let go, in a recording and its playback alike.
+    static bool IsScreenModeKey(const plat::WindowMessage& message);
+    void SwitchScreenModeByKey();
     virtual bool ToggleFullscreenKey(char c);
     virtual bool DeveloperKeyDown(uint32_t key);
     virtual bool FilterKeyDown(uint32_t key, bool ctrl, bool alt);

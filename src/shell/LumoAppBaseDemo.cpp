@@ -73,6 +73,13 @@ void LumoAppBase::RecordQueuedMessage(const WindowMessage& message)
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        // Alt+Enter reaches no widget: it switches the screen mode, which the playback does
+        // too, with the window re-created and the keys let go at the same point. Refused, it
+        // does nothing at all.
+        if (IsScreenModeKey(message)) {
+            if (!mWindowedRefused && !mFullScreenRefused) mDemo.RecordScreenModeKey(mUpdateCount);
+            break;
+        }
         mDemo.RecordKey(mUpdateCount, true, uint8_t(message.wParam));
         break;
     case WM_KEYUP:
@@ -145,6 +152,9 @@ void LumoAppBase::ReplayDueDemoCommands()
         }
         case kDemoKeyDown:
             mWidgetManager->KeyDown(command.value);
+            break;
+        case kDemoScreenModeKey:
+            SwitchScreenModeByKey();
             break;
         case kDemoKeyUp:
             mWidgetManager->KeyUp(command.value);

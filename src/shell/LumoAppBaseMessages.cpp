@@ -226,10 +226,15 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
     } else if ((m == WM_SYSCOLORCHANGE || m == WM_DISPLAYCHANGE)) {
         mWidgetManager->SystemColoursChangedTree();
         mWidgetManager->MarkAllDirty();
-    } else if (m == WM_ACTIVATEAPP && isMain && !mHidden && !mShutdown) {
-        RefreshFocusState();
-        if (mFocusState && !mWindowedNow) mWidgetManager->MarkAllDirty();
-        if (mUrlPending && !mFocusState) ClearUrlPendingAndQuit(mPendingUrl);
+    } else if (m == WM_ACTIVATEAPP && isMain) {
+        // The focus is the one this activation gives, as a playback sets it from the recorded
+        // one: an activation seen since then waits for its own turn.
+        mHasFocus = message.wParam != 0;
+        if (!mHidden && !mShutdown) {
+            RefreshFocusState();
+            if (mFocusState && !mWindowedNow) mWidgetManager->MarkAllDirty();
+            if (mUrlPending && !mFocusState) ClearUrlPendingAndQuit(mPendingUrl);
+        }
     } else if (IsMouseMessage(m) && !mHidden) {
         int x = LowWordSigned(message.lParam);
         int y = HighWordSigned(message.lParam);
@@ -265,11 +270,8 @@ void LumoAppBase::ApplyQueuedMessage(const WindowMessage& message)
         mWidgetManager->MouseWheel(HighWordSigned(intptr_t(message.wParam)) / 120);
     } else if (IsKeyDown(m)) {
         mLastInputTime = mLastTimerTickMs;
-        if (message.wParam == VK_RETURN && m == WM_SYSKEYDOWN) {
-            if (!mWindowedRefused && !mFullScreenRefused) {
-                SwitchScreenMode(!mIsWindowed);
-                ClearKeyStates();
-            }
+        if (IsScreenModeKey(message)) {
+            if (!mWindowedRefused && !mFullScreenRefused) SwitchScreenModeByKey();
         } else if (message.wParam == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] &&
                    mWidgetManager->mKeyDown[VK_MENU]) {
             // Silent: the desktop has no system sound to confirm the toggle with.
@@ -351,6 +353,17 @@ void LumoAppBase::RefreshFocusState()
         // SDL gives up its mouse capture with the focus by itself.
         mWidgetManager->ReleaseWidgetRefs();
     }
+}
+
+bool LumoAppBase::IsScreenModeKey(const WindowMessage& message)
+{
+    return message.message == WM_SYSKEYDOWN && message.wParam == VK_RETURN;
+}
+
+void LumoAppBase::SwitchScreenModeByKey()
+{
+    SwitchScreenMode(!mIsWindowed);
+    ClearKeyStates();
 }
 
 void LumoAppBase::ClearKeyStates()

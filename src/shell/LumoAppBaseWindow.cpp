@@ -7,6 +7,7 @@
 #include "platform/Cursor.h"
 #include "platform/DebugLog.h"
 #include "platform/Window.h"
+#include "platform/WindowMessages.h"
 #include "base/CommonUtils.h"
 #include "shell/CrashCatcher.h"
 #include "widgets/WidgetManager.h"
@@ -132,10 +133,13 @@ void LumoAppBase::CreateMainWindow()
         ExitNow(1);
     }
 
-    // A playback takes the focus from the demo alone; a recording notes what the system
-    // said, so that its playback has the focus where the recording had it.
-    mHasFocus = !mDemoPlayback && mMainWindow->HasInputFocus();
-    if (mDemoRecording && mHasFocus) mDemo.RecordActivate(mUpdateCount, true);
+    // The new window's focus reaches the program as an activation, ahead of the messages
+    // already waiting: recorded and applied when taken, as every later change is. A playback
+    // takes the focus from the demo's activations alone, which come at the same points, so
+    // a window re-created there keeps the focus it had meanwhile, as the recording did.
+    if (!mDemoPlayback)
+        mQueuedMessages.push_front(
+            {mMainWindow->Id(), plat::WM_ACTIVATEAPP, mMainWindow->HasInputFocus() ? 1u : 0u, 0});
     mMinimizedSeen = false;
     if (mMinimized) {
         UnmuteAll(true);

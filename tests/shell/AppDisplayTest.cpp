@@ -35,6 +35,8 @@ protected:
         app.CreateMainWindow();
         ASSERT_TRUE(app.GetDisplay());
         ASSERT_TRUE(app.GetDisplay()->IsInitialised());
+        // The new window's own activation, queued when it opened, is taken first.
+        app.HandleQueuedMessages(false);
     }
     void TearDown() override { plat::ClearWindowMessages(); }
 

@@ -54,6 +54,8 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ClearWindowMessages();
         SetWindowTimer(window, 100, 0);
+        // The new window's own activation, queued when it opened, is taken first.
+        app.HandleQueuedMessages(false);
     }
     void TearDown() override { ClearWindowMessages(); }
 

@@ -58,6 +58,8 @@ protected:
         work = plat::DesktopWorkArea();
         ASSERT_EQ(work.width, 1024);
         ASSERT_EQ(work.height, 768);
+        // The new window's own activation, queued when it opened, is taken first.
+        app.HandleQueuedMessages(false);
     }
     void TearDown() override { plat::ClearWindowMessages(); }
 
