@@ -40,7 +40,10 @@ enum : int {
     kDemoSyncBuffer = 18,
     kDemoMouseWheel = 21,
     kDemoDisplay = 23,
-    // Alt+Enter taken for a screen-mode switch.
+    // Alt+Enter taken for a screen-mode switch. A code of its own, though no recording wrote
+    // one before: a key-down command replays straight into the widgets, so an Alt+Enter kept
+    // as one never switched in playback, and the demo went on in the other mode with its
+    // keys held. A player that does not know the code replays it as nothing, as any unused one.
     kDemoScreenModeKey = 24,
     kDemoIdle = 31,
 };
