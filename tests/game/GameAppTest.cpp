@@ -153,7 +153,7 @@ TEST_F(GameAppRun, TheLogoButtonOpensTheWebsiteShortcut)
     Click(app, menu->mLogoButton);
     // The launcher runs on its own, and its >> makes the file before the line is in it: the
     // file is read once the launcher has ended.
-    EXPECT_TRUE(waiting::Until([&] { return waiting::NoneRunning((folder / "bin/xdg-open").string()); }));
+    EXPECT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((folder / "bin/xdg-open").string()); }));
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(waiting::FileText(opened.string()), "http://example.invalid/\n");
 }

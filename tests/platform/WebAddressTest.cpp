@@ -33,7 +33,7 @@ protected:
     // The log once every launcher started has ended (they run on their own).
     std::string FinalLog() const
     {
-        EXPECT_TRUE(waiting::Until([&] { return waiting::NoneRunning((mDir / "launcher").string()); }));
+        EXPECT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((mDir / "launcher").string()); }));
         return waiting::FileText(mLog.string());
     }
 

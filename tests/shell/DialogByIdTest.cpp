@@ -123,7 +123,7 @@ TEST_F(WebAddresses, TheSameAddressOpensOnceWhilePendingAndTheQuitFollowsTheFocu
     EXPECT_TRUE(app.OpenWebAddress("https://example.org/", true));
     EXPECT_TRUE(app.OpenWebAddress("https://example.org/", true));
     // Every launcher started has run to its end: the log holds all they wrote.
-    ASSERT_TRUE(waiting::Until([&] { return waiting::NoneRunning((mDir / "launcher").string()); }));
+    ASSERT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((mDir / "launcher").string()); }));
     EXPECT_EQ(Log(), "https://example.org/\n");
     EXPECT_TRUE(app.mUrlPending);
     app.ClearUrlPendingAndQuit(app.mPendingUrl);

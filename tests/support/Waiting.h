@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace waiting {
 
@@ -33,19 +36,30 @@ inline std::string FileText(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Whether no process runs with that text in its command line (a stand-in launcher's path, say).
-// A process that has ended counts as gone, reaped or not. Waiting for this tells that
-// whatever it would have written is written, so a test can say what was not done.
-inline bool NoneRunning(const std::string& commandPart)
+// Whether none of this process's children runs with that text in its command line (a
+// stand-in launcher's path, say). A child that has ended counts as gone, reaped or not; one
+// whose command line is still empty is in the middle of starting its program, and counts
+// as running. Waiting for this tells that whatever such a child would write is written, so
+// a test can also say what was not done.
+inline bool NoChildRunning(const std::string& commandPart)
 {
+    const std::string self = std::to_string(getpid());
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end; it.increment(error)) {
         const std::string pid = it->path().filename().string();
         if (pid.empty() || !std::isdigit(static_cast<unsigned char>(pid[0]))) continue;
+        // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+        const std::string stat = FileText("/proc/" + pid + "/stat");
+        const size_t nameEnd = stat.rfind(')');
+        if (nameEnd == std::string::npos) continue;
+        std::istringstream fields(stat.substr(nameEnd + 1));
+        std::string state, parent;
+        fields >> state >> parent;
+        if (parent != self || state == "Z" || state == "X") continue;
         std::string command = FileText("/proc/" + pid + "/cmdline");
         for (char& c : command)
             if (c == '\0') c = ' ';
-        if (command.find(commandPart) != std::string::npos) return false;
+        if (command.empty() || command.find(commandPart) != std::string::npos) return false;
     }
     return true;
 }
