@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HeadlessGame.h"
+#include "support/Waiting.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,12 +151,11 @@ TEST_F(GameAppRun, TheLogoButtonOpensTheWebsiteShortcut)
     ASSERT_TRUE(menu->mLogoShown);
     ASSERT_TRUE(menu->mLogoButton->mVisible);
     Click(app, menu->mLogoButton);
-    for (int i = 0; i < 250 && !fs::exists(opened); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The launcher runs on its own, and its >> makes the file before the line is in it: the
+    // file is read once the launcher has ended.
+    EXPECT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((folder / "bin/xdg-open").string()); }));
     setenv("PATH", path.c_str(), 1);
-    std::ifstream in(opened);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "http://example.invalid/");
+    EXPECT_EQ(waiting::FileText(opened.string()), "http://example.invalid/\n");
 }
 
 TEST_F(GameAppRun, TheQuitLinkAsksAndQuitsOnlyOnYes)
@@ -713,8 +713,7 @@ TEST_F(GameAppRun, LoadingDoneEarlyTheMenuComesAtTheFirstUpdateAfterTheLastPages
     app.Init();
     ASSERT_NE(app.mTitleScreen, nullptr);
     app.StartLoadingThread();
-    for (int i = 0; i < 6000 && !app.mLoadingThreadDone; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(app.mLoadingThreadDone);
+    ASSERT_TRUE(waiting::Until([&] { return app.mLoadingThreadDone.load(); }));
     ASSERT_TRUE(app.mAllShipsLoaded);
 
     // The groups in their order, each announced as the loading goes.

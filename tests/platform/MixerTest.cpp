@@ -1,7 +1,7 @@
-#include "platform/Clock.h"
 #include "platform/Mixer.h"
 #include "platform/MusicChannel.h"
 #include "support/SoundFixtures.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -339,9 +339,8 @@ TEST(Mixer, DeviceOutputCarriesTheMix)
     auto voice = mixer->CreateVoice(Mono16(44100, std::vector<int16_t>(4096, 1234)));
     voice->SetPan(-10000);
     voice->Play(false);
-    for (int i = 0; i < 200 && voice->IsPlaying(); ++i)
-        plat::SleepMs(10);
-    EXPECT_FALSE(voice->IsPlaying());
+    // The device's thread plays it out in real time.
+    EXPECT_TRUE(waiting::Until([&] { return !voice->IsPlaying(); }));
     voice.reset();
     mixer.reset();
     FILE* f = std::fopen(path.c_str(), "rb");

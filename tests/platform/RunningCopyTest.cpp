@@ -1,12 +1,12 @@
 #include "platform/RunningCopy.h"
 
+#include "support/Waiting.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,20 +83,13 @@ TEST_F(RunningCopyTest, AnotherProcessHearsTheSecondCopyAndItsDeathFreesTheLock)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        alarm(10);  // never outlive a failed test
-        // The running copy: says it runs, waits up to five seconds for the second copy.
+        alarm(600);  // never outlive a failed test
+        // The running copy: says it runs, waits for the second copy.
         plat::RunningCopy running(mDir, "Torvanel");
         char report = running.TryBecomeRunningCopy() ? 'R' : 'X';
         if (write(toParent[1], &report, 1) != 1)
             _exit(1);
-        report = 'T';
-        for (int i = 0; i < 500; ++i) {
-            if (running.PollNotification()) {
-                report = 'N';
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        report = waiting::Until([&] { return running.PollNotification(); }) ? 'N' : 'T';
         if (write(toParent[1], &report, 1) != 1)
             _exit(1);
         pause();  // killed by the parent while holding the lock

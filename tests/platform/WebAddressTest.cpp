@@ -1,13 +1,12 @@
 #include "platform/WebAddress.h"
 
+#include "support/Waiting.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -31,18 +30,11 @@ protected:
     }
     void TearDown() override { plat::SetWebLauncher("xdg-open"); }
 
-    // Waits until the log holds this many lines (launchers run on their own).
-    std::string LogAfter(size_t lines) const
+    // The log once every launcher started has ended (they run on their own).
+    std::string FinalLog() const
     {
-        std::string text;
-        for (int tries = 0; tries < 500; ++tries) {
-            std::ifstream in(mLog);
-            text.assign(std::istreambuf_iterator<char>(in), {});
-            if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return text;
+        EXPECT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((mDir / "launcher").string()); }));
+        return waiting::FileText(mLog.string());
     }
 
     fs::path mDir;
@@ -67,7 +59,7 @@ TEST_F(WebAddressTest, OnlyWebAddressesReachTheLauncherAsOneLiteralArgument)
     EXPECT_TRUE(plat::OpenWebAddress(tricky));
     EXPECT_TRUE(plat::OpenWebAddress("HTTP://host/\xCF\xF0\xE8"));  // scheme in capitals, Cyrillic path
     // The two launchers run side by side, so their lines may come in either order.
-    const std::string log = LogAfter(2);
+    const std::string log = FinalLog();
     EXPECT_NE(log.find("1|" + tricky + "|\n"), std::string::npos) << log;
     EXPECT_NE(log.find("1|HTTP://host/При|\n"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;

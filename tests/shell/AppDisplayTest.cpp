@@ -10,6 +10,7 @@
 #include "platform/WindowMessages.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetManager.h"
+#include "support/Waiting.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -67,6 +68,9 @@ private:
 
 TEST_F(WithDisplay, ADirtyWidgetIsPaintedAndPresentedInTheWindow)
 {
+    // The frames' times are the test's own: the clock stands still between the two frames.
+    plat::VirtualClock clock(plat::TickMs());
+    clock.Install();
     Block* block = new Block;
     block->Resize(10, 20, 30, 40);
     app.GetWidgetManager()->AddWidget(block);
@@ -84,6 +88,7 @@ TEST_F(WithDisplay, ADirtyWidgetIsPaintedAndPresentedInTheWindow)
     EXPECT_EQ(pixels[size_t(5 * width + 5)] & 0xFFFFFF, 0u);
 
     // Nothing changed and less than a second passed: nothing is presented.
+    clock.AdvanceMs(999);
     EXPECT_FALSE(app.DrawFrame());
     EXPECT_EQ(app.mPresentCount, 1);
     app.GetWidgetManager()->RemoveWidget(block);
@@ -235,9 +240,10 @@ TEST_F(WithDisplay, TheCursorThreadHasAMovedSoftwareCursorPresentedWithoutWaitin
         while (plat::PeekWindowMessage(message)) {
         }
     };
-    const auto waitFor = [](const std::atomic<bool>& flag) {
-        for (int i = 0; i < 200 && !flag; ++i) plat::SleepMs(5);
-        return flag.load();
+    const auto drawnAt = [this](int x, int y) {
+        int drawnX = -1, drawnY = -1;
+        app.GetDisplay()->GetDrawnCursorPos(drawnX, drawnY);
+        return drawnX == x && drawnY == y;
     };
     app.mNextDrawTime = plat::TickMs() - 1000;  // no draw is near
     app.mForcePresent = false;
@@ -254,9 +260,16 @@ TEST_F(WithDisplay, TheCursorThreadHasAMovedSoftwareCursorPresentedWithoutWaitin
     app.mMouseInWindow = true;
     app.SelectCursor(12);
     ASSERT_FALSE(app.mSystemCursorInUse);
+    // The thread asks for the software cursor at the place it has not been drawn yet. Once
+    // a present has drawn it there, the thread has nothing older left to report.
+    ASSERT_TRUE(waiting::Until([&] {
+        if (app.mForcePresent) app.DrawFrame();
+        return drawnAt(40, 30);
+    }));
+    app.mNextDrawTime = plat::TickMs() - 1000;
     app.mForcePresent = false;
     moveMouse(90, 70);
-    EXPECT_TRUE(waitFor(app.mForcePresent));
+    EXPECT_TRUE(waiting::Until([&] { return app.mForcePresent.load(); }));
 
     // Nothing on the screen changed and the last present is recent, yet the frame is shown
     // with the cursor at its new place.
@@ -268,8 +281,7 @@ TEST_F(WithDisplay, TheCursorThreadHasAMovedSoftwareCursorPresentedWithoutWaitin
     EXPECT_EQ(y, 70);
 
     app.mShutdown = true;
-    for (int i = 0; i < 200 && app.mCursorPollerActive; ++i) plat::SleepMs(5);
-    EXPECT_FALSE(app.mCursorPollerActive);
+    EXPECT_TRUE(waiting::Until([&] { return !app.mCursorPollerActive; }));
     app.SelectCursor(0);
     app.mCursorImages[12] = nullptr;
 }

@@ -5,8 +5,8 @@
 #include "audio/BassMusicInterface.h"
 #include "audio/FModMusicInterface.h"
 #include "audio/SoundManager.h"
-#include "platform/Clock.h"
 #include "support/SoundFixtures.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,7 @@ uintmax_t FileSize(const std::string& path)
 void WaitForOutput(const std::string& path, uintmax_t bytes)
 {
     const uintmax_t start = FileSize(path);
-    for (int i = 0; i < 1000 && FileSize(path) < start + bytes; ++i)
-        plat::SleepMs(5);
+    waiting::Until([&] { return FileSize(path) >= start + bytes; });
     ASSERT_GE(FileSize(path), start + bytes);
 }
 

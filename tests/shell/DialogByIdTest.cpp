@@ -1,10 +1,10 @@
 #include "shell/LumoAppBase.h"
 
-#include "platform/Clock.h"
 #include "platform/WebAddress.h"
 #include "shell/ProductVersion.h"
 #include "widgets/Dialog.h"
 #include "widgets/WidgetManager.h"
+#include "support/Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +122,8 @@ TEST_F(WebAddresses, TheSameAddressOpensOnceWhilePendingAndTheQuitFollowsTheFocu
     LumoAppBase app;
     EXPECT_TRUE(app.OpenWebAddress("https://example.org/", true));
     EXPECT_TRUE(app.OpenWebAddress("https://example.org/", true));
-    for (int i = 0; i < 200 && Log().empty(); ++i)
-        plat::SleepMs(10);
-    plat::SleepMs(50);
+    // Every launcher started has run to its end: the log holds all they wrote.
+    ASSERT_TRUE(waiting::Until([&] { return waiting::NoChildRunning((mDir / "launcher").string()); }));
     EXPECT_EQ(Log(), "https://example.org/\n");
     EXPECT_TRUE(app.mUrlPending);
     app.ClearUrlPendingAndQuit(app.mPendingUrl);

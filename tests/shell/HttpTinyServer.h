@@ -6,13 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
 // Serves one connection on 127.0.0.1: reads the request head, sends the canned response
-// (unless it is to stay silent; a held response waits for Release) and closes. Every wait is
-// bounded, so it stops by itself.
+// (unless it is to stay silent; a held response waits for Release) and closes. It waits for
+// the client as long as a busy machine may need, and stops waiting when it is destroyed.
 class TinyServer {
 public:
     enum Mode { kAnswer, kSilent, kHeld };
@@ -27,22 +29,36 @@ public:
         getsockname(mListener, reinterpret_cast<sockaddr*>(&address), &length);
         mPort = ntohs(address.sin_port);
         listen(mListener, 1);
+        if (pipe(mStop) != 0) mStop[0] = mStop[1] = -1;
         mThread = std::thread([this] { Serve(); });
     }
     ~TinyServer()
     {
+        // Wakes a wait that would still be going on.
+        if (mStop[1] >= 0) close(mStop[1]);
+        Release();
         mThread.join();
+        if (mStop[0] >= 0) close(mStop[0]);
         close(mListener);
     }
-    void Release() { mReleased = true; }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReleased = true;
+        mChanged.notify_all();
+    }
     std::string Url(const std::string& path = "/") const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
     const std::string& Received() { return mReceived; }
 
 private:
-    static bool Readable(int fd, int ms)
+    // The limit of every wait: far beyond what a healthy run needs on a busy machine.
+    static constexpr int kWaitMs = 120000;
+
+    // Whether fd can be read before the wait's limit or the server's end.
+    bool Readable(int fd) const
     {
-        pollfd p{fd, POLLIN, 0};
-        return poll(&p, 1, ms) > 0;
+        pollfd p[2] = {{fd, POLLIN, 0}, {mStop[0], POLLIN, 0}};
+        return poll(p, 2, kWaitMs) > 0 && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) && !p[1].revents;
     }
     bool RequestComplete() const
     {
@@ -56,22 +72,24 @@ private:
     }
     void Serve()
     {
-        if (!Readable(mListener, 5000))
+        if (!Readable(mListener))
             return;
         const int client = accept(mListener, nullptr, nullptr);
         char buffer[512];
         // The head, then as much body as it announces.
-        while (!RequestComplete() && Readable(client, 2000)) {
+        while (!RequestComplete() && Readable(client)) {
             const ssize_t n = recv(client, buffer, sizeof(buffer), 0);
             if (n <= 0)
                 break;
             mReceived.append(buffer, static_cast<size_t>(n));
         }
-        for (int waited = 0; mMode == kHeld && !mReleased && waited < 10000; ++waited)
-            usleep(1000);
+        if (mMode == kHeld) {
+            std::unique_lock<std::mutex> lock(mMutex);
+            mChanged.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return mReleased; });
+        }
         if (mMode == kSilent) {
-            // Until the client gives up (or 5 s pass).
-            while (Readable(client, 5000) && recv(client, buffer, sizeof(buffer), 0) > 0) {
+            // Until the client gives up.
+            while (Readable(client) && recv(client, buffer, sizeof(buffer), 0) > 0) {
             }
         } else {
             send(client, mResponse.data(), mResponse.size(), MSG_NOSIGNAL);
@@ -81,7 +99,10 @@ private:
 
     std::string mResponse;
     Mode mMode;
-    std::atomic<bool> mReleased{false};
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    bool mReleased = false;
+    int mStop[2] = {-1, -1};
     int mListener = -1;
     int mPort = 0;
     std::string mReceived;

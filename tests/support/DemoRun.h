@@ -16,6 +16,7 @@
 #include "screens/OutcomeDialog.h"
 #include "shell/ImageDump.h"
 #include "widgets/WidgetManager.h"
+#include "support/Waiting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -264,7 +265,9 @@ inline DemoEnd Replay(const fs::path& demo, const fs::path& root, ImageLib::Imag
         if (app.mUpdateCount != seen) {
             seen = app.mUpdateCount;
             lastUpdate = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastUpdate > std::chrono::seconds(30)) {
+        } else if (std::chrono::steady_clock::now() - lastUpdate > waiting::kGenerous) {
+            // Only the loading thread holds the updates back (until the recorded end of
+            // loading), and a busy machine may keep it at work long.
             throw std::runtime_error(
                 "the playback stood still at update " + std::to_string(seen) + " of " + std::to_string(end) +
                 " (loader done " + std::to_string(app.mLoadingThreadDone) + ", recorded loading end " +

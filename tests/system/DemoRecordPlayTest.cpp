@@ -59,6 +59,13 @@ TEST_F(DemoRecordPlay, ThePlaybackRunsTheRecordedUpdates)
     ASSERT_NE(recorded, "none");
     ASSERT_NE(recorded, "0");
     ASSERT_TRUE(std::filesystem::exists(folder + "/data/Quellsoft/Torvanel/lumoapp.dmo"));
-    // The playback stands still at the end of the stream; it has time enough to get there.
-    EXPECT_EQ(UpdateCountOfRun("-play", 10), recorded);
+    // The playback stands still at the end of the stream, and says nothing when it gets there:
+    // a run is ended after a while, and one that had not got there yet (a busy machine plays
+    // slowly) is played again with three times as long.
+    std::string played;
+    for (useconds_t seconds = 10; seconds <= 90; seconds *= 3) {
+        played = UpdateCountOfRun("-play", seconds);
+        if (played == "none" || std::stoll(played) >= std::stoll(recorded)) break;
+    }
+    EXPECT_EQ(played, recorded);
 }
