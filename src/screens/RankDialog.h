@@ -29,7 +29,7 @@ public:
     bool mGameComplete;      // the last career level
     bool mPromotion;
     int mScoreBonus = 0;
-    int mPraiseIndex = -1;   // picked at the first draw
+    int mPraiseIndex = -1;   // picked at the first draw; still -1 says the first draw is to come
     uint32_t mOpenedAt;      // the system timer when the dialog was made
 
 private:
