@@ -5,9 +5,8 @@
 #pragma once
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,10 +29,19 @@ bool Until(Done&& done, std::chrono::milliseconds limit = kGenerous)
     return true;
 }
 
+// The file's bytes as far as they can be read; empty when it can't be opened. A file of a
+// process that ends while it is read (under /proc) fails part way: what came before is
+// returned, where a stream's buffer would throw.
 inline std::string FileText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+        std::fclose(file);
+    }
+    return text;
 }
 
 // Whether none of this process's children runs with that text in its command line (a
