@@ -180,11 +180,15 @@ void Window::Raise()
 
 bool Window::IsMinimized() const { return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_MINIMIZED) != 0; }
 
-bool Window::HasInputFocus() const
+bool WindowHasInputFocus(uint32_t windowId)
 {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return false;
     if (gStandInInputFocus) return *gStandInInputFocus;
-    return (SDL_GetWindowFlags(Sdl(mHandle)) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
+
+bool Window::HasInputFocus() const { return WindowHasInputFocus(Id()); }
 
 void Window::SetPosition(int x, int y) { SDL_SetWindowPosition(Sdl(mHandle), x, y); }
 

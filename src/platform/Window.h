@@ -39,6 +39,9 @@ void SetStandInWorkArea(const WorkArea& area);
 // answer again). SDL's offscreen driver never gives a window the focus; tests choose whether
 // a new window comes up focused.
 void SetStandInInputFocus(std::optional<bool> focused);
+// Whether the window with this id has the keyboard focus (the stand-in answer while one is
+// set); false for no such window.
+bool WindowHasInputFocus(uint32_t windowId);
 
 class Window {
 public:

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Cp1251.h"
+#include "platform/Window.h"
 
 #include <SDL.h>
 
@@ -30,8 +31,6 @@ std::map<std::string, uint32_t> gRegistered;
 std::atomic<int> gMouseX{0};
 std::atomic<int> gMouseY{0};
 std::atomic<bool> gMouseInside{false};
-// The window that has the keyboard focus, as the focus events tell; 0 for none.
-uint32_t gFocusWindow = 0;
 // The window moved or changed size since SDL last saw the pointer move: SDL's idea of the
 // pointer's place in the window is that of before.
 bool gPointerStale = false;
@@ -74,14 +73,8 @@ void TranslateWindowEvent(const SDL_WindowEvent& e)
     case SDL_WINDOWEVENT_MINIMIZED: Post(e.windowID, WM_SIZE, SIZE_MINIMIZED, 0); break;
     case SDL_WINDOWEVENT_MAXIMIZED: Post(e.windowID, WM_SIZE, SIZE_MAXIMIZED, 0); break;
     case SDL_WINDOWEVENT_RESTORED: Post(e.windowID, WM_SIZE, SIZE_RESTORED, 0); break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        gFocusWindow = e.windowID;
-        Post(e.windowID, WM_ACTIVATEAPP, 1, 0);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (gFocusWindow == e.windowID) gFocusWindow = 0;
-        Post(e.windowID, WM_ACTIVATEAPP, 0, 0);
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: Post(e.windowID, WM_ACTIVATEAPP, 1, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: Post(e.windowID, WM_ACTIVATEAPP, 0, 0); break;
     case SDL_WINDOWEVENT_CLOSE: Post(e.windowID, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_ENTER: gMouseInside = true; break;
     case SDL_WINDOWEVENT_LEAVE: gMouseInside = false; break;
@@ -172,20 +165,22 @@ void ButtonPoint(const SDL_MouseButtonEvent& e, int& x, int& y)
 // pointer barriers, which a diagonal move lets through where the rectangle's edge meets the
 // screen's (full screen with bands above and below the picture); SDL then reports the move
 // on the rectangle's edge while the pointer itself rests in the band, so the server is
-// asked where it is. The game must never see or draw the pointer in a band. As with SDL's
-// own rectangle, only a window with the focus holds the pointer, so it is never taken from
-// another program.
+// asked where it is (only then: a move reported inside the rectangle is where the pointer
+// is, and asking costs a round trip to the server). The game must never see or draw the
+// pointer in a band. As with SDL's own rectangle, only a window with the focus holds the
+// pointer, so it is never taken from another program.
 void HoldOnMouseRect(uint32_t windowId, int& x, int& y)
 {
-    if (windowId == 0 || windowId != gFocusWindow) return;
+    if (!WindowHasInputFocus(windowId)) return;
     SDL_Window* window = SDL_GetWindowFromID(windowId);
-    const SDL_Rect* rect = window ? SDL_GetWindowMouseRect(window) : nullptr;
+    const SDL_Rect* rect = SDL_GetWindowMouseRect(window);
     if (!rect || rect->w <= 0 || rect->h <= 0) return;
     const auto holdX = [rect](int value) { return std::clamp(value, rect->x, rect->x + rect->w - 1); };
     const auto holdY = [rect](int value) { return std::clamp(value, rect->y, rect->y + rect->h - 1); };
+    const bool inside = x > rect->x && x < rect->x + rect->w - 1 && y > rect->y && y < rect->y + rect->h - 1;
     const bool x11 = OnX11();
     int pointerX = x, pointerY = y;
-    if (x11) PointerInWindow(window, pointerX, pointerY);
+    if (x11 && !inside) PointerInWindow(window, pointerX, pointerY);
     x = holdX(x);
     y = holdY(y);
     if (holdX(pointerX) == pointerX && holdY(pointerY) == pointerY) return;

@@ -24,6 +24,7 @@ protected:
     }
     void TearDown() override
     {
+        SetStandInInputFocus(std::nullopt);
         ClearWindowMessages();
         window.reset();
     }
@@ -344,11 +345,11 @@ TEST_F(Translation, APointerOffTheConfinedPictureIsHeldOnItsNearestPoint)
     };
     ASSERT_TRUE(confine());
 
-    // Not yet the focused window: SDL's own confinement would not hold it either.
+    // Not the focused window: SDL's own confinement would not hold it either.
+    SetStandInInputFocus(false);
     expectLeftAlone(10, 199);
 
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    Messages();
+    SetStandInInputFocus(true);
     const struct {
         Point from, held;
     } cases[] = {
@@ -362,7 +363,9 @@ TEST_F(Translation, APointerOffTheConfinedPictureIsHeldOnItsNearestPoint)
         EXPECT_EQ(LastMousePoint().y, c.held.second);
         // A pushed move leaves SDL's own idea of the pointer alone, so only a pointer put
         // back can be asked for where it is.
-        if (x11 || c.from != c.held) EXPECT_EQ(pointer(), c.held);
+        if (x11 || c.from != c.held) {
+            EXPECT_EQ(pointer(), c.held);
+        }
     }
 
     // A press there too.
@@ -376,7 +379,7 @@ TEST_F(Translation, APointerOffTheConfinedPictureIsHeldOnItsNearestPoint)
     window->ReleaseMouse();
     expectLeftAlone(10, 199);
     ASSERT_TRUE(confine());
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    Messages();
+    SetStandInInputFocus(false);
     expectLeftAlone(10, 195);
+    SetStandInInputFocus(std::nullopt);
 }
