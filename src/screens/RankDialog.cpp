@@ -91,8 +91,9 @@ const char* const kPortuguesePraise[] = {
     "Foi incrivel,",
     "Parabens,",
 };
-// The pick is rand() % 19, so no phrase past the 19th is ever shown: the Polish list keeps
-// 20 like the others, not the 38 it once had.
+// The pick is rand() % 19, so no phrase past the 19th is ever shown: the Polish list holds
+// 20 like the Russian and Portuguese ones, as a longer one would only add phrases no player
+// ever sees.
 const char* const kPolishPraise[] = {
     "Dobra robota,",
     "Niezla robota,",

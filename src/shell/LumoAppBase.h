@@ -117,7 +117,7 @@ public:
     virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned flags);
     virtual int ShowMessageBoxW(const std::u16string& text, const std::u16string& caption, unsigned flags);
     // The fatal-error box, captioned in the build's language; nothing while shutting down.
-    virtual void ShowFatalPopup(const std::string& text);
+    void ShowFatalPopup(const std::string& text) override;
     virtual void ShowFatalPopupW(const std::u16string& text);
     // One line of "ScrError.txt" in the user-data folder.
     virtual void LogPopupText(const std::string& text);
@@ -304,12 +304,12 @@ public:
     virtual void DropImageExtraData();
     size_t MemoryImageCount();
     // Loads an image file into a new display image (the caller owns it); null on failure.
-    virtual DDImage* LoadImageAsSurface(const std::string& path, bool flag);
+    DDImage* LoadImageAsSurface(const std::string& path, bool flag) override;
     // A new display image (the caller owns it) holding the whole image or a rectangle of it.
     DDImage* WrapImageForSet(Image* image);
     DDImage* CopyImageRegion(Image* image, const Rect& rect);
-    virtual SharedImageHandle AcquireSharedImage(const std::string& fileName, const std::string& variant,
-                                                 bool* created);
+    SharedImageHandle AcquireSharedImage(const std::string& fileName, const std::string& variant,
+                                         bool* created) override;
     void PurgeUnusedSharedImages();
     size_t SharedImageCount();
 
@@ -327,7 +327,7 @@ public:
     WidgetManager* GetWidgetManager() const { return mWidgetManager.get(); }
     DDInterface* GetDisplay() const { return mDDInterface.get(); }
     ResourceManager* GetResourceManager() const { return mResourceManager.get(); }
-    SoundManager* GetSoundManager() const { return mSoundManager.get(); }
+    SoundManager* GetSoundManager() const override { return mSoundManager.get(); }
     MusicInterface* GetMusicInterface() const { return mMusicInterface.get(); }
 
     // What the widgets ask of the application.
