@@ -264,6 +264,13 @@ bool D3DInterface::EnsureImageTexture(MemoryImage* image)
     return image->mTextureSet->mFormat != kTextureNone;
 }
 
+size_t D3DInterface::TextureBytes() const
+{
+    size_t bytes = 0;
+    for (const MemoryImage* image : mTextureImages) bytes += size_t(image->mTextureSet->mBytesUsed);
+    return bytes;
+}
+
 bool D3DInterface::ReadBackPixels(MemoryImage* image)
 {
     return image->mTextureSet && image->mTextureSet->ReadBackPixels(image, *this);

@@ -87,6 +87,8 @@ public:
     bool ReadBackPixels(MemoryImage* image);
     void RemoveMemoryImage(MemoryImage* image);
     size_t TextureImageCount() const { return mTextureImages.size(); }
+    // The texels of those sets, padded to their pieces' sizes.
+    size_t TextureBytes() const;
 
     // Drawing on the 3-D target, in logical coordinates.
     void CopyImage(Image* image, float x, float y, const Rect& srcRect, const Color& color, int drawMode,

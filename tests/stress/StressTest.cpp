@@ -1,10 +1,11 @@
 // Missions back to back through the real loop, played by a scripted player with the mouse:
 // the menu, the career map or a quick game, the start button, aim and fire, the outcome
-// dialog and back. After each mission the process's resident memory, heap in use, open
-// descriptors and threads are read; none may grow over the run beyond the textures of images
-// that stay loaded, and every level start pauses ship loading and resumes it exactly once.
+// dialog and back. At the menu after each mission the game's own heap, its textures and
+// shared images, and the process's resident memory, heap in use, open descriptors and
+// threads are read; none may grow past the first mission's reading, and every level start
+// pauses ship loading and resumes it exactly once.
 // TORVANEL_STRESS_MISSIONS sets the number of missions, TORVANEL_STRESS_TOLERANCE the percent
-// of memory growth allowed (scripts/stress: a hundred missions, 5 percent).
+// of growth allowed in the process's memory (scripts/stress: a hundred missions, 5 percent).
 #include "board/Board.h"
 #include "board/Map.h"
 #include "board/MissionTable.h"
@@ -12,7 +13,9 @@
 #include "board/ShipLayer.h"
 #include "catalogue/ResourceIds.h"
 #include "game/PlayerProfile.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
 #include "screens/HighScoresDialog.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
@@ -21,6 +24,7 @@
 #include "screens/OutcomeDialog.h"
 #include "screens/RankDialog.h"
 #include "support/BoardFixture.h"
+#include "support/OwnHeap.h"
 #include "widgets/DialogButton.h"
 
 #include <gtest/gtest.h>
@@ -41,27 +45,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Mesa's software rasterizer runs without its threads here. With them, each frame's commands
+// are binned into a scene that the threads draw while the next frame is binned into another;
+// whenever the main thread gets ahead, the driver makes one more scene (up to 64), and keeps
+// every one to the end. A scene that finished is emptied only when it is used again, so the
+// ones beyond the first few keep the command blocks of the last frame they held and every
+// texture it drew, tens of MB each. How many there are follows how far the threads fell
+// behind: on a busy machine the process heap at the menu stepped up by 200 MB after one
+// mission and stayed there, with the game's own memory unchanged. Without threads, each
+// scene is drawn when flushed and the first is used again.
+const bool gRasterizerWithoutThreads = [] { return setenv("LP_NUM_THREADS", "0", 1) == 0; }();
+
 struct ProcessSample {
     long rssKb = 0;
-    long heapKb = 0;  // bytes the allocator has handed out and not got back
+    long heapKb = 0;     // bytes the allocator has handed out and not got back
+    long ownHeapKb = 0;  // what the program's own code holds through operator new
     int fds = 0;
     int threads = 0;
     int images = 0;      // the game's shared images
-    long textureKb = 0;  // texels of the catalogue's images that have been drawn
+    int textures = 0;    // images the game keeps a texture set for
+    long textureKb = 0;  // their texels
 };
 
-// What drawing has made of the images the catalogue points at: their textures stay as long
-// as the images, so a mission that draws a ship type for the first time adds its texels.
-long CatalogueTextureKb()
-{
-    long bytes = 0;
-    for (const ResourceGroup& group : ResourceGroups())
-        for (const ResourceEntry& entry : group.mEntries) {
-            auto* image = entry.mImage ? dynamic_cast<MemoryImage*>(*entry.mImage) : nullptr;
-            if (image && image->mTextureSet) bytes += long(image->GetWidth()) * image->GetHeight() * 4;
-        }
-    return bytes / 1024;
-}
+class StressGame : public headless::HeadlessGame {
+public:
+    // Textures for every image the game shares now, as a first draw would make them. A ship
+    // or a font size first drawn in some mission would otherwise add its texture there, and
+    // which ones a mission draws follows how it went, which differs from run to run.
+    void TextureEverySharedImage()
+    {
+        D3DInterface* d3d = GetDisplay()->GetD3D();
+        for (auto& [key, slot] : mSharedImages)
+            if (slot.mImage) d3d->EnsureImageTexture(slot.mImage);
+    }
+};
 
 int CountEntries(const char* folder)
 {
@@ -83,6 +100,7 @@ ProcessSample SampleProcess()
     std::ifstream("/proc/self/statm") >> pages >> resident;
     sample.rssKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
     sample.heapKb = long(mallinfo2().uordblks / 1024);
+    sample.ownHeapKb = long(headless::OwnHeapBytes() / 1024);
     // The iterator's own descriptor is counted in every sample alike.
     sample.fds = CountEntries("/proc/self/fd");
     sample.threads = CountEntries("/proc/self/task");
@@ -241,23 +259,25 @@ struct MissionReport {
 
 void PrintRow(int mission, const MissionReport& r)
 {
-    std::printf("%4d  %-6s %4d  %-4s %-5s %8ld %8ld %8ld %6d %4d %4d %4d\n", mission + 1,
+    std::printf("%4d  %-6s %4d  %-4s %-5s %8ld %8ld %8ld %5d %8ld %6d %4d %4d %4d\n", mission + 1,
                 r.plan.quick ? "quick" : "career", r.level, r.won ? "won" : "lost", r.atMenu ? "menu" : "next",
-                r.sample.rssKb, r.sample.heapKb, r.sample.textureKb, r.sample.images, r.sample.fds, r.sample.threads,
-                r.handshakes);
+                r.sample.rssKb, r.sample.heapKb, r.sample.ownHeapKb, r.sample.textures, r.sample.textureKb,
+                r.sample.images, r.sample.fds, r.sample.threads, r.handshakes);
     std::fflush(stdout);
 }
 
 TEST_F(StressRun, MissionsBackToBackLeaveMemoryHandlesAndThreadsWhereTheFirstLeftThem)
 {
     const int count = EnvNumber("TORVANEL_STRESS_MISSIONS", 5);
-    // Percent of growth allowed: wide for the few missions of the suite, whose first ones
-    // still fill the renderer's caches; scripts/stress asks for less over a hundred.
+    // Percent of growth allowed in the process's memory: wide for the few missions of the
+    // suite; scripts/stress asks for less over a hundred.
     const int tolerance = EnvNumber("TORVANEL_STRESS_TOLERANCE", 15);
-    headless::HeadlessGame app;
+    StressGame app;
     ReachMenu(app);
     ASSERT_NE(app.mMenu, nullptr);
-    std::printf("mission kind  level outcome then  rss(kB) heap(kB)  tex(kB) images  fds thr hand\n");
+    app.TextureEverySharedImage();
+    Tick(app, 20);
+    std::printf("mission kind  level outcome then  rss(kB) heap(kB)  own(kB)   tex  tex(kB) images  fds thr hand\n");
 
     std::vector<MissionReport> reports;
     Board* board = nullptr;  // set when the menu has started the mission by itself
@@ -303,28 +323,30 @@ TEST_F(StressRun, MissionsBackToBackLeaveMemoryHandlesAndThreadsWhereTheFirstLef
         }
         report.sample = SampleProcess();
         report.sample.images = int(app.SharedImageCount());
-        report.sample.textureKb = CatalogueTextureKb();
+        report.sample.textures = int(app.GetDisplay()->GetD3D()->TextureImageCount());
+        report.sample.textureKb = long(app.GetDisplay()->GetD3D()->TextureBytes() / 1024);
         PrintRow(mission, report);
         reports.push_back(report);
     }
 
-    // The readings at the menu, the mission's groups let go, compare: the last against one a
-    // quarter of the way, when the software renderer has filled its caches, within the
-    // tolerance. What may come on top are the textures of images that stay loaded (the
-    // ships) drawn for the first time since: each texel is held again by the texture
-    // pieces, padded to their sizes, and by the renderer, up to four times over.
+    // Each reading at the menu, the mission's groups let go, against the first one. What the
+    // game holds comes back exactly: the same shared images and textures, and its own heap
+    // but for the few kB of the top ten and the profile. The process's memory (the driver's
+    // copies of the textures, its caches, the allocator's pages) stays within the tolerance.
     ASSERT_TRUE(reports.front().atMenu && reports.back().atMenu);
-    size_t base = size_t(count) / 4;
-    while (!reports[base].atMenu) ++base;
-    std::printf("compared: mission %zu and mission %d\n", base + 1, count);
-    const ProcessSample& first = reports[base].sample;
-    const ProcessSample& last = reports.back().sample;
-    const long newTextures = 4 * std::max(0L, last.textureKb - first.textureKb);
-    EXPECT_LE(last.rssKb, first.rssKb + first.rssKb * tolerance / 100 + newTextures)
-        << "resident memory grew over the missions";
-    EXPECT_LE(last.heapKb, first.heapKb + first.heapKb * tolerance / 100 + newTextures)
-        << "the heap in use grew over the missions";
-    EXPECT_EQ(last.images, first.images) << "shared images were left behind";
+    const ProcessSample& first = reports.front().sample;
+    constexpr long kOwnHeapSlackKb = 1024;
+    for (size_t i = 1; i < reports.size(); ++i) {
+        if (!reports[i].atMenu) continue;
+        SCOPED_TRACE(testing::Message() << "the menu after mission " << i + 1);
+        const ProcessSample& r = reports[i].sample;
+        EXPECT_EQ(r.images, first.images) << "shared images were left behind";
+        EXPECT_EQ(r.textures, first.textures) << "textures were left behind";
+        EXPECT_EQ(r.textureKb, first.textureKb) << "texels were left behind";
+        EXPECT_LE(r.ownHeapKb, first.ownHeapKb + kOwnHeapSlackKb) << "the game's own heap grew";
+        EXPECT_LE(r.rssKb, first.rssKb + first.rssKb * tolerance / 100) << "resident memory grew";
+        EXPECT_LE(r.heapKb, first.heapKb + first.heapKb * tolerance / 100) << "the heap in use grew";
+    }
     // Descriptors and threads from the first mission on.
     for (const MissionReport& r : reports) {
         if (!r.atMenu) continue;
