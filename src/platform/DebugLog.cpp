@@ -9,8 +9,6 @@ namespace {
 
 std::mutex gSinkMutex;
 std::string gCaptured;
-// The sink only keeps the latest traces; a long run must not grow it without end.
-constexpr size_t kCaptureLimit = 1 << 20;
 
 bool EchoToStderr()
 {
@@ -23,7 +21,7 @@ bool EchoToStderr()
 void DebugOutput(std::string_view text)
 {
     std::lock_guard<std::mutex> lock(gSinkMutex);
-    if (gCaptured.size() + text.size() > kCaptureLimit)
+    if (gCaptured.size() + text.size() > kDebugCaptureLimit)
         gCaptured.clear();
     gCaptured.append(text);
     if (EchoToStderr())

@@ -16,6 +16,7 @@
 #include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
+#include "platform/DebugLog.h"
 #include "screens/HighScoresDialog.h"
 #include "screens/Menu.h"
 #include "screens/MenuBox.h"
@@ -276,10 +277,14 @@ TEST_F(StressRun, MissionsBackToBackLeaveMemoryHandlesAndThreadsWhereTheFirstLef
     ReachMenu(app);
     ASSERT_NE(app.mMenu, nullptr);
     app.TextureEverySharedImage();
+    // The debug trace's buffer grows in steps as the missions' traces fill it, up to the
+    // sink's limit; filled to the limit once here, it keeps its size from the first reading.
+    plat::DebugOutput(std::string(plat::kDebugCaptureLimit, ' '));
     Tick(app, 20);
     std::printf("mission kind  level outcome then  rss(kB) heap(kB)  own(kB)   tex  tex(kB) images  fds thr hand\n");
 
     std::vector<MissionReport> reports;
+    reports.reserve(size_t(count));
     Board* board = nullptr;  // set when the menu has started the mission by itself
     std::optional<MissionPlan> startedByMenu;  // the career mission the menu starts then
     // The count before the mission's board came up.
@@ -331,11 +336,11 @@ TEST_F(StressRun, MissionsBackToBackLeaveMemoryHandlesAndThreadsWhereTheFirstLef
 
     // Each reading at the menu, the mission's groups let go, against the first one. What the
     // game holds comes back exactly: the same shared images and textures, and its own heap
-    // but for the few kB of the top ten and the profile. The process's memory (the driver's
+    // but for the top ten and the profile, a few kB. The process's memory (the driver's
     // copies of the textures, its caches, the allocator's pages) stays within the tolerance.
     ASSERT_TRUE(reports.front().atMenu && reports.back().atMenu);
     const ProcessSample& first = reports.front().sample;
-    constexpr long kOwnHeapSlackKb = 1024;
+    constexpr long kOwnHeapSlackKb = 256;
     for (size_t i = 1; i < reports.size(); ++i) {
         if (!reports[i].atMenu) continue;
         SCOPED_TRACE(testing::Message() << "the menu after mission " << i + 1);
