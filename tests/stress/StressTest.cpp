@@ -327,9 +327,10 @@ TEST_F(StressRun, MissionsBackToBackLeaveMemoryHandlesAndThreadsWhereTheFirstLef
             Tick(app, 20);
         }
         report.sample = SampleProcess();
+        const D3DInterface* d3d = app.GetDisplay()->GetD3D();
         report.sample.images = int(app.SharedImageCount());
-        report.sample.textures = int(app.GetDisplay()->GetD3D()->TextureImageCount());
-        report.sample.textureKb = long(app.GetDisplay()->GetD3D()->TextureBytes() / 1024);
+        report.sample.textures = int(d3d->TextureImageCount());
+        report.sample.textureKb = long(d3d->TextureBytes() / 1024);
         PrintRow(mission, report);
         reports.push_back(report);
     }
